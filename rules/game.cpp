@@ -1,0 +1,161 @@
+// The events of a game: a key press (a step), the end of a game, a new game and the timer's exit check.
+#include "rules/game.h"
+
+#include "rules/field.h"
+
+#include <algorithm>
+
+namespace trempal {
+namespace {
+
+std::string decimal(std::int16_t n) { return std::to_string(n); }
+
+std::int16_t i16(int n) { return static_cast<std::int16_t>(n); }
+
+bool mineNear(const GameState& s, int cell)
+{
+    for (int n : neighbours(cell)) {
+        if (n == 0)
+            continue;
+        for (auto mine : kMines)
+            if (s.*mine == n)
+                return true;
+    }
+    return false;
+}
+
+std::string_view proximityWord(const GameState& s, int cell) { return mineNear(s, cell) ? kMineNear : kNoMineNear; }
+
+void putPlayerOnStart(GameState& s)
+{
+    s.posX = i16(kStartPlace.left);
+    s.posY = i16(kStartPlace.top);
+}
+
+void movePlayerPicture(Game& g)
+{
+    g.window.igrok.left = g.state.posX;
+    g.window.igrok.top = g.state.posY;
+}
+
+void layMines(Game& g)
+{
+    drawMines(g.state, static_cast<float>(g.platform.timeOfDay()));
+    placeMinePictures(g.state, g.window);
+}
+
+}  // namespace
+
+void step(Game& g, int keyCode)
+{
+    GameState& s = g.state;
+    GameWindow& w = g.window;
+
+    s.posX = i16(w.igrok.left);
+    s.posY = i16(w.igrok.top);
+
+    switch (keyCode) {
+    case vk::Left: s.posX = i16(s.posX - kPitch); break;
+    case vk::Up: s.posY = i16(s.posY - kPitch); break;
+    case vk::Right: s.posX = i16(s.posX + kPitch); break;
+    case vk::Down: s.posY = i16(s.posY + kPitch); break;
+    default: break;
+    }
+
+    s.posX = i16(std::clamp<int>(s.posX, kStartPlace.left, kLastPlace.left));
+    s.posY = i16(std::clamp<int>(s.posY, kStartPlace.top, kLastPlace.top));
+
+    if (const auto cell = cellAt(s.posX, s.posY))
+        s.cell = *cell;
+
+    w.rmin.caption = proximityWord(s, s.cell);
+
+    // Every mine in the cell is found, so two mines in one cell cost two lives.
+    for (std::size_t i = 0; i < std::size(kMines); ++i) {
+        if (s.*kMines[i] != s.cell)
+            continue;
+        (w.*kMinePictures[i]).visible = true;
+        putPlayerOnStart(s);
+        s.lives = i16(s.lives - 1);
+        w.life.caption = decimal(s.lives);
+    }
+
+    // Two mines in one cell can take the last life and one more: that ends the game too.
+    if (s.lives <= 0)
+        gameOver(g);
+
+    movePlayerPicture(g);
+}
+
+void gameOver(Game& g)
+{
+    GameState& s = g.state;
+    GameWindow& w = g.window;
+
+    g.platform.messageBox("GAME OVER", "Конец игры", BoxStyle::Warning);
+    putPlayerOnStart(s);
+    s.lives = 3;
+    w.Label2.caption = decimal(s.level);
+    movePlayerPicture(g);
+    w.igrok.visible = false;
+    w.exit1.visible = false;
+    for (auto picture : kMinePictures)
+        (w.*picture).visible = false;
+
+    s.bestLevel = g.table.storedLevel();
+    if (s.bestLevel < s.level)
+        g.table.offerRecord(s.level);
+}
+
+void newGame(Game& g)
+{
+    GameState& s = g.state;
+    GameWindow& w = g.window;
+
+    w.Label4.visible = true;
+    w.rmin.visible = true;
+    w.igrok.visible = true;
+    w.igrok.left = kStartPlace.left;
+    w.igrok.top = kStartPlace.top;
+    w.exit1.visible = true;
+    w.Label1.visible = w.Label2.visible = w.Label3.visible = w.life.visible = true;
+    s.level = 1;
+    w.Label2.caption = decimal(s.level);
+    s.lives = 5;
+    w.life.caption = decimal(s.lives);
+    // An arrival on the exit whose tick has not come yet belongs to the old game, not to this one.
+    s.cell = kStartCell;
+    putPlayerOnStart(s);
+    layMines(g);
+    w.rmin.caption = proximityWord(s, kStartCell);
+}
+
+void tick(Game& g)
+{
+    GameState& s = g.state;
+    GameWindow& w = g.window;
+
+    // The box below runs the event loop, and this timer ticks on inside it.
+    if (s.cell != kExitCell || g.completing)
+        return;
+    g.completing = true;
+    g.platform.messageBox("Уровень пройден!", "Выход", BoxStyle::Warning);
+
+    if (s.level < INT16_MAX)
+        s.level = i16(s.level + 1);
+    w.Label2.caption = decimal(s.level);
+    putPlayerOnStart(s);
+    movePlayerPicture(g);
+    for (auto picture : kMinePictures)
+        (w.*picture).visible = false;
+    s.cell = kStartCell;
+    w.igrok.visible = true;
+    w.exit1.visible = true;
+    w.Label1.visible = w.Label2.visible = w.Label3.visible = w.life.visible = true;
+    w.Label4.visible = w.rmin.visible = true;
+    layMines(g);
+    w.rmin.caption = proximityWord(s, kStartCell);
+    g.completing = false;
+}
+
+}  // namespace trempal

@@ -1,0 +1,62 @@
+// The rules of the game: its state, and one function for each event that changes it.
+#pragma once
+
+#include "window/game_window.h"
+#include "window/layer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace trempal {
+
+// The variables of the main window, all 0 (the name empty) at program start.
+struct GameState {
+    std::int16_t mine1 = 0, mine2 = 0, mine3 = 0, mine4 = 0, mine5 = 0, mine6 = 0, mine7 = 0;
+    std::int16_t posY = 0;
+    std::int16_t posX = 0;
+    std::int16_t cell = 0;  // the cell the last step ended on, not always the one under the player picture
+    std::int16_t lives = 0;
+    std::int16_t level = 0;
+    std::int16_t bestLevel = 0;
+    std::string winnerName;
+    std::int16_t winnerLevel = 0;
+};
+
+inline constexpr std::int16_t GameState::*kMines[] = {&GameState::mine1, &GameState::mine2, &GameState::mine3,
+                                                      &GameState::mine4, &GameState::mine5, &GameState::mine6,
+                                                      &GameState::mine7};
+
+// What the end of a game needs from the winners' table, which lives outside the rules.
+class WinnersTable {
+public:
+    virtual ~WinnersTable() = default;
+    // The level stored in the table, read afresh.
+    virtual std::int16_t storedLevel() = 0;
+    // Hands a level that beats the stored one to the window where the player enters a name.
+    virtual void offerRecord(std::int16_t level) = 0;
+};
+
+// The main window as the rules see it: its variables, its controls and what it asks of the world outside.
+struct Game {
+    Game(Platform& platform, WinnersTable& table) : platform(platform), table(table) {}
+
+    GameState state;
+    GameWindow window;
+    Platform& platform;
+    WinnersTable& table;
+    bool completing = false;  // a level completion is waiting in its message box
+};
+
+void step(Game& game, int keyCode);
+void gameOver(Game& game);
+void newGame(Game& game);
+void tick(Game& game);
+
+// Mine placement: always both, in this order.
+void drawMines(GameState& state, float secondsSinceMidnight);
+void placeMinePictures(const GameState& state, GameWindow& window);
+
+inline constexpr std::string_view kMineNear = "Есть";
+inline constexpr std::string_view kNoMineNear = "Нет";
+
+}  // namespace trempal

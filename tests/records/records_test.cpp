@@ -1,0 +1,194 @@
+// The winners' table without a display: reading and writing the two files, and the two windows' life cycles.
+#include "records/record_files.h"
+#include "records/record_windows.h"
+#include "support/fake_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace trempal {
+namespace {
+
+using testing::FakePlatform;
+
+struct LevelRead {
+    const char* what;
+    std::optional<std::string> content;
+    std::int16_t level;
+};
+
+TEST(RecordFiles, LevelFileReadsItsNumberOrAsAFreshTable)
+{
+    const LevelRead cases[] = {
+        {"missing file", std::nullopt, 1},
+        {"empty file", "", 1},
+        {"reset's text", "1\r\n", 1},
+        {"a written number", "12\r\n", 12},
+        {"blanks around it", "   12  \r\n", 12},
+        {"a tab before it", "\t7\r\n", 7},
+        {"negative", "-5\r\n", -5},
+        {"lowest", "-32768\r\n", -32768},
+        {"highest", "32767\r\n", 32767},
+        {"out of range", "99999\r\n", 1},
+        {"just out of range", "32768\r\n", 1},
+        {"below range", "-32769\r\n", 1},
+        {"letters", "abc\r\n", 1},
+        {"a sign alone", "-\r\n", 1},
+        {"no line end", "9", 9},
+        {"CR only", "9\r", 9},
+        {"behind a byte-order mark", "\xEF\xBB\xBF 12 \r\n", 12},
+        {"a number on the second line only", "\r\n12\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        FakePlatform platform;
+        if (c.content)
+            platform.files["rec.txt"] = *c.content;
+        EXPECT_EQ(readLevel(platform), c.level) << c.what;
+        if (c.content)
+            EXPECT_EQ(platform.files["rec.txt"], *c.content) << c.what << ": a read changes nothing";
+        else
+            EXPECT_EQ(platform.files.count("rec.txt"), 0u) << c.what << ": a read creates nothing";
+    }
+}
+
+TEST(RecordFiles, NameFileReadsTheFirstLineAfterBlanks)
+{
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, ""},         {" \r\n", ""},          {"\r\n", ""},
+        {"Вася\r\n", "Вася"},       {"  Вася\r\n", "Вася"}, {"Вася Пупкин \r\n", "Вася Пупкин "},
+        {"a, \"b\"\r\nc\r\n", "a, \"b\""}, {"<b>x</b>\n", "<b>x</b>"},
+    };
+    for (const auto& [content, name] : cases) {
+        FakePlatform platform;
+        if (content)
+            platform.files["reco.txt"] = *content;
+        EXPECT_EQ(readName(platform), name) << (content ? *content : "missing");
+    }
+}
+
+TEST(RecordFiles, EachWriteIsOneItemAndALineEndReplacingTheWholeFile)
+{
+    FakePlatform platform;
+    platform.files["reco.txt"] = "A much longer earlier name\r\n";
+    EXPECT_TRUE(writeItem(platform, kNameFile, "Петя"));
+    EXPECT_EQ(platform.files["reco.txt"], "Петя\r\n");
+    EXPECT_EQ(readName(platform), "Петя");
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST(RecordFiles, AFailedWriteIsToldAndReportedAsAFailure)
+{
+    FakePlatform platform;
+    platform.files["rec.txt"] = "4\r\n";
+    platform.failWrites = "Нет доступа";
+    EXPECT_FALSE(writeItem(platform, kLevelFile, "9"));
+    EXPECT_EQ(platform.files["rec.txt"], "4\r\n");
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].style, BoxStyle::Warning);
+    EXPECT_NE(platform.boxes[0].text.find("/records/rec.txt"), std::string::npos);
+    EXPECT_NE(platform.boxes[0].text.find("Нет доступа"), std::string::npos);
+}
+
+struct Tables {
+    FakePlatform platform;
+    Label gameLevel{"7", true};
+    RecordWindows records{platform, gameLevel};
+    GameState state;
+};
+
+TEST(RecordEntry, FirstRecordOpensTheWindowWithTheLevelAndAnEmptyBox)
+{
+    Tables t;
+    t.records.offerRecord(7);
+    ASSERT_TRUE(t.records.tabl.window);
+    EXPECT_TRUE(t.records.tabl.visible);
+    const RecordEntryWindow& w = *t.records.tabl.window;
+    EXPECT_EQ(w.Label1.caption, "Вы прошли до");
+    EXPECT_EQ(w.Label2.caption, "7");
+    EXPECT_EQ(w.Label3.caption, "уровня!");
+    EXPECT_EQ(w.Label4.caption, "Введите своё имя");
+    EXPECT_EQ(w.Text1.text, "");
+    EXPECT_EQ(w.r, 7);
+}
+
+TEST(RecordEntry, OkStoresLevelAndNameAsTypedThenHides)
+{
+    for (const std::string name : {"Вася", "", " spaced ", "<b>x</b>"}) {
+        Tables t;
+        t.records.offerRecord(12);
+        t.records.tabl.window->Text1.text = name;
+        t.records.storeRecord();
+        EXPECT_EQ(t.platform.files["rec.txt"], "12\r\n");
+        EXPECT_EQ(t.platform.files["reco.txt"], name + "\r\n");
+        EXPECT_FALSE(t.records.tabl.visible);
+        ASSERT_TRUE(t.records.tabl.window) << "hidden, not destroyed";
+        EXPECT_EQ(t.records.tabl.window->playerName, name);
+    }
+}
+
+TEST(RecordEntry, ASecondRecordKeepsTheTypedNameAndTakesTheNewLevel)
+{
+    Tables t;
+    t.records.offerRecord(3);
+    t.records.tabl.window->Text1.text = "Оля";
+    t.records.storeRecord();
+    t.records.offerRecord(5);
+    EXPECT_TRUE(t.records.tabl.visible);
+    EXPECT_EQ(t.records.tabl.window->Text1.text, "Оля");
+    EXPECT_EQ(t.records.tabl.window->Label2.caption, "5");
+    EXPECT_EQ(t.records.tabl.window->r, 5);
+}
+
+TEST(RecordEntry, AFailedWriteKeepsTheWindowUpWithTheName)
+{
+    Tables t;
+    t.records.offerRecord(3);
+    t.records.tabl.window->Text1.text = "Оля";
+    t.platform.failWrites = "Диск заполнен";
+    t.records.storeRecord();
+    EXPECT_TRUE(t.records.tabl.visible);
+    EXPECT_EQ(t.records.tabl.window->Text1.text, "Оля");
+    EXPECT_TRUE(t.platform.files.empty());
+    EXPECT_EQ(t.platform.boxes.size(), 1u) << "one warning, and the name file is not tried";
+}
+
+TEST(WinnerView, ShowsWhatTheFilesHoldReadAfreshEachTime)
+{
+    Tables t;
+    t.records.resetTable();
+    EXPECT_EQ(t.platform.files["rec.txt"], "1\r\n");
+    EXPECT_EQ(t.platform.files["reco.txt"], " \r\n");
+    t.records.showWinner(t.state);
+    ASSERT_TRUE(t.records.tabl2.window);
+    EXPECT_EQ(t.records.tabl2.window->Label1.caption, "");
+    EXPECT_EQ(t.records.tabl2.window->Label2.caption, "1");
+    EXPECT_EQ(t.records.tabl2.window->Label3.caption, "Раунд");
+
+    t.records.offerRecord(12);
+    t.records.tabl.window->Text1.text = "Коля";
+    t.records.storeRecord();
+    EXPECT_EQ(t.records.tabl2.window->Label2.caption, "1") << "an open view is a snapshot";
+    t.records.showWinner(t.state);
+    EXPECT_EQ(t.records.tabl2.window->Label1.caption, "Коля");
+    EXPECT_EQ(t.records.tabl2.window->Label2.caption, "12");
+    EXPECT_EQ(t.state.winnerName, "Коля");
+    EXPECT_EQ(t.state.winnerLevel, 12);
+    EXPECT_TRUE(t.records.tabl2.visible);
+
+    t.records.resetTable();
+    EXPECT_EQ(t.records.tabl2.window->Label1.caption, "Коля") << "a reset leaves the view alone";
+    EXPECT_EQ(t.state.winnerLevel, 12);
+    t.records.hideWinner();
+    EXPECT_FALSE(t.records.tabl2.visible);
+}
+
+TEST(WinnerView, OnAFreshMachineShowsAFreshTable)
+{
+    Tables t;
+    t.records.showWinner(t.state);
+    EXPECT_EQ(t.records.tabl2.window->Label1.caption, "");
+    EXPECT_EQ(t.records.tabl2.window->Label2.caption, "1");
+    EXPECT_TRUE(t.platform.files.empty());
+}
+
+}  // namespace
+}  // namespace trempal

@@ -1,0 +1,167 @@
+// A new game and the timer's exit check: what each sets, and one level for one arrival on the exit.
+#include "support/game_fixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trempal {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::GameFixture;
+
+// A clock reading whose draw puts no mine next to the start cell, and one that does.
+float clockWith(bool mineNextToStart)
+{
+    for (int centis = 0;; ++centis) {
+        GameState s;
+        drawMines(s, static_cast<float>(centis) / 100.0f);
+        bool near = false;
+        for (auto mine : kMines)
+            near = near || s.*mine == 2 || s.*mine == 8;
+        if (near == mineNextToStart)
+            return static_cast<float>(centis) / 100.0f;
+    }
+}
+
+TEST(NewGame, ShowsThePlayAndStartsLevel1With5Lives)
+{
+    GameFixture f;
+    f.platform.clock = clockWith(false);
+    newGame(f.game);
+
+    const GameWindow& w = f.game.window;
+    for (const Label* label : {&w.Label1, &w.Label2, &w.Label3, &w.Label4, &w.life, &w.rmin})
+        EXPECT_TRUE(label->visible);
+    EXPECT_TRUE(w.igrok.visible);
+    EXPECT_TRUE(w.exit1.visible);
+    EXPECT_THAT(f.shownMines(), ElementsAre());
+    EXPECT_EQ(w.Label2.caption, "1");
+    EXPECT_EQ(w.life.caption, "5");
+    EXPECT_EQ(f.game.state.level, 1);
+    EXPECT_EQ(f.game.state.lives, 5);
+    EXPECT_EQ(f.game.state.cell, 1);
+    EXPECT_EQ(f.playerAt(), playerPlace(1));
+    EXPECT_EQ((Place{w.exit1.left, w.exit1.top}), playerPlace(49));
+    EXPECT_EQ(w.rmin.caption, "Нет");
+    EXPECT_TRUE(f.platform.boxes.empty());
+}
+
+TEST(NewGame, TheStartWordComesFromTheMinesNotFromWherePicturesWereLeft)
+{
+    GameFixture f;
+    // m3 starts on the cell-8 place; a draw that leaves it there must not make the word lie.
+    f.platform.clock = clockWith(false);
+    newGame(f.game);
+    EXPECT_EQ(f.game.window.rmin.caption, "Нет");
+
+    f.platform.clock = clockWith(true);
+    newGame(f.game);
+    EXPECT_EQ(f.game.window.rmin.caption, "Есть");
+}
+
+TEST(NewGame, MidGameStartsOverAndLaysNewMines)
+{
+    GameFixture f;
+    newGame(f.game);
+    f.game.state.level = 4;
+    f.game.state.lives = 2;
+    f.game.window.m2.visible = true;
+    f.putPlayerOn(49);
+    f.game.state.cell = 49;
+    f.platform.clock += 1.5;
+    const GameState before = f.game.state;
+
+    newGame(f.game);
+
+    EXPECT_EQ(f.game.state.level, 1);
+    EXPECT_EQ(f.game.state.lives, 5);
+    EXPECT_EQ(f.game.window.Label2.caption, "1");
+    EXPECT_EQ(f.playerAt(), playerPlace(1));
+    EXPECT_EQ(f.game.state.cell, 1) << "an arrival of the old game must not complete a level of the new";
+    bool changed = false;
+    for (auto mine : kMines)
+        changed = changed || f.game.state.*mine != before.*mine;
+    EXPECT_TRUE(changed);
+    EXPECT_THAT(f.shownMines(), ElementsAre(2)) << "a shown picture stays shown";
+
+    tick(f.game);
+    EXPECT_TRUE(f.platform.boxes.empty());
+}
+
+TEST(LevelCompletion, TicksDoNothingOffTheExit)
+{
+    GameFixture f;
+    for (std::int16_t cell : {0, 1, 25, 48}) {
+        f.game.state.cell = cell;
+        tick(f.game);
+    }
+    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_EQ(f.game.state.level, 0);
+}
+
+TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
+{
+    GameFixture f;
+    newGame(f.game);
+    f.game.state.lives = 3;
+    f.game.window.life.caption = "3";
+    f.game.window.m4.visible = true;
+    f.putPlayerOn(48);
+    step(f.game, vk::Right);
+    ASSERT_EQ(f.game.state.cell, 49);
+    int nestedTicks = 0;
+    f.platform.whileOpen = [&](const testing::Box& box) {
+        EXPECT_EQ(box.text, "Уровень пройден!");
+        EXPECT_EQ(box.title, "Выход");
+        EXPECT_EQ(box.style, BoxStyle::Warning);
+        EXPECT_EQ(f.playerAt(), playerPlace(49));
+        EXPECT_EQ(f.game.window.Label2.caption, "1");
+        for (; nestedTicks < 5; ++nestedTicks)
+            tick(f.game);
+    };
+
+    tick(f.game);
+    tick(f.game);
+
+    EXPECT_EQ(f.platform.boxes.size(), 1u);
+    EXPECT_EQ(nestedTicks, 5);
+    EXPECT_EQ(f.game.state.level, 2);
+    EXPECT_EQ(f.game.window.Label2.caption, "2");
+    EXPECT_EQ(f.game.state.lives, 3);
+    EXPECT_EQ(f.game.window.life.caption, "3");
+    EXPECT_EQ(f.game.state.cell, 1);
+    EXPECT_EQ(f.playerAt(), playerPlace(1));
+    EXPECT_TRUE(f.game.window.igrok.visible);
+    EXPECT_TRUE(f.game.window.exit1.visible);
+    EXPECT_THAT(f.shownMines(), ElementsAre());
+    EXPECT_TRUE(f.game.window.rmin.visible);
+    bool nearStart = false;
+    for (auto mine : kMines)
+        nearStart = nearStart || f.game.state.*mine == 2 || f.game.state.*mine == 8;
+    EXPECT_EQ(f.game.window.rmin.caption, nearStart ? "Есть" : "Нет") << "the word is the start cell's";
+}
+
+TEST(LevelCompletion, BeforeAnyNewGameShowsThePlayIncludingTheProximityLabels)
+{
+    GameFixture f;
+    f.game.state.cell = 49;
+    tick(f.game);
+    const GameWindow& w = f.game.window;
+    for (const Label* label : {&w.Label1, &w.Label2, &w.Label3, &w.Label4, &w.life, &w.rmin})
+        EXPECT_TRUE(label->visible);
+    EXPECT_EQ(f.game.state.level, 1);
+}
+
+TEST(LevelCompletion, TheLevelStopsAtTheTopOfItsRange)
+{
+    GameFixture f;
+    f.game.state.level = INT16_MAX;
+    f.game.state.cell = 49;
+    tick(f.game);
+    EXPECT_EQ(f.game.state.level, INT16_MAX);
+    EXPECT_EQ(f.game.window.Label2.caption, "32767");
+}
+
+}  // namespace
+}  // namespace trempal

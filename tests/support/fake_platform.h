@@ -1,0 +1,50 @@
+// A platform for tests: boxes are recorded (and may run code while "open"), files live in memory, the clock is set.
+#pragma once
+
+#include "window/layer.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace trempal::testing {
+
+struct Box {
+    std::string text, title;
+    BoxStyle style;
+};
+
+class FakePlatform : public Platform {
+public:
+    std::vector<Box> boxes;
+    std::function<void(const Box&)> whileOpen;  // runs while the box is up, as the toolkit's event loop would
+    double clock = 43200.25;
+    std::map<std::string, std::string, std::less<>> files;
+    std::string failWrites;  // when set, every write fails with this reason
+
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
+    {
+        boxes.push_back({std::string(text), std::string(title), style});
+        if (whileOpen)
+            whileOpen(boxes.back());
+    }
+    double timeOfDay() override { return clock; }
+    std::optional<std::string> readRecordFile(std::string_view name) override
+    {
+        const auto it = files.find(name);
+        if (it == files.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override
+    {
+        if (!failWrites.empty())
+            return failWrites;
+        files[std::string(name)] = std::string(content);
+        return std::nullopt;
+    }
+    std::string recordPath(std::string_view name) override { return "/records/" + std::string(name); }
+};
+
+}  // namespace trempal::testing

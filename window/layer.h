@@ -1,0 +1,81 @@
+// The layer between the game and a windowing toolkit: controls as plain values, and the services handlers call.
+//
+// A handler changes a control by writing its value here; the toolkit side (window/qt) builds real widgets
+// from the layout tables and brings them up to date after every event and before every modal box, so no
+// handler sees a toolkit type and the rules run without a display. Places are whole twips (15 to a pixel),
+// kept here exactly as set, so a read-back is exact on any screen. Everything outside the process (boxes,
+// the clock, the record files) goes through `Platform`, which a test replaces.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trempal {
+
+using Twips = int;
+
+struct Picture {
+    Twips left = 0;
+    Twips top = 0;
+    bool visible = false;
+};
+
+struct Label {
+    std::string caption;
+    bool visible = false;
+};
+
+struct TextBox {
+    std::string text;  // what the player typed, kept up to date by the toolkit side
+};
+
+struct Button {};  // its caption is fixed at creation; its click is bound by the window that owns it
+
+struct Timer {
+    static constexpr int intervalMs = 10;
+    bool enabled = false;
+};
+
+// A window made on first use, shown modeless with no owner, hidden by its own button and destroyed by its
+// close box. The toolkit side resets `window` when the player closes it, so the next use makes it afresh.
+template <class W>
+struct SecondaryWindow {
+    std::optional<W> window;
+    bool visible = false;
+};
+
+// Windows virtual-key codes: the step handling is written in them, whatever the toolkit delivers.
+namespace vk {
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+}  // namespace vk
+
+// The Windows message-box styles the game asks for.
+enum class BoxStyle { Warning = 48, Information = 64 };
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Returns when the player presses OK; until then the main window takes no keys and no menu commands.
+    virtual void messageBox(std::string_view text, std::string_view title, BoxStyle style) = 0;
+
+    // Seconds since local midnight, with their fraction.
+    virtual double timeOfDay() = 0;
+
+    // A file of the winners' table, by name within the table's one folder: its whole content, or nothing
+    // when it cannot be read.
+    virtual std::optional<std::string> readRecordFile(std::string_view name) = 0;
+
+    // Replaces that file whole and at once, making the folder when it is missing. On failure the old file
+    // stays as it was and the result is the reason, in the player's language.
+    virtual std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) = 0;
+
+    // Where the winners' table lives, to name a file in a message.
+    virtual std::string recordPath(std::string_view name) = 0;
+};
+
+}  // namespace trempal
