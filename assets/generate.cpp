@@ -13,8 +13,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Rgb {
-  std::uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
+    std::uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
 };
 
 constexpr Rgb kWhite{255, 255, 255};
@@ -25,10 +25,22 @@ constexpr Rgb kDarkRed{128, 0, 0};
 
 // The standard Windows 16-colour palette, in the order icon editors expect it.
 constexpr std::array<Rgb, 16> kPalette16{{
-    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
-    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-    {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {192, 192, 192},
+    {128, 128, 128},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 constexpr std::uint8_t kIndexBlack = 0;
 constexpr std::uint8_t kIndexLightGrey = 7;
@@ -39,14 +51,14 @@ constexpr std::uint8_t kClear = 0xFF;
 
 template <typename T>
 struct Grid {
-  int width = 0;
-  int height = 0;
-  std::vector<T> cells;
+    int width = 0;
+    int height = 0;
+    std::vector<T> cells;
 
-  Grid(int w, int h, T fill) : width(w), height(h), cells(static_cast<std::size_t>(w * h), fill) {}
-  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  decltype(auto) at(int x, int y) { return cells[static_cast<std::size_t>(y * width + x)]; }
-  decltype(auto) at(int x, int y) const { return cells[static_cast<std::size_t>(y * width + x)]; }
+    Grid(int w, int h, T fill) : width(w), height(h), cells(static_cast<std::size_t>(w * h), fill) {}
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    decltype(auto) at(int x, int y) { return cells[static_cast<std::size_t>(y * width + x)]; }
+    decltype(auto) at(int x, int y) const { return cells[static_cast<std::size_t>(y * width + x)]; }
 };
 
 using Picture = Grid<Rgb>;
@@ -54,409 +66,459 @@ using Mask = Grid<bool>;
 using IndexedPicture = Grid<std::uint8_t>;
 
 struct RowRun {
-  int firstRow, lastRow, firstColumn, lastColumn;
+    int firstRow, lastRow, firstColumn, lastColumn;
 };
 
-Mask shapeFromRuns(int size, std::initializer_list<RowRun> runs) {
-  Mask shape(size, size, false);
-  for (const RowRun& run : runs)
-    for (int y = run.firstRow; y <= run.lastRow; ++y)
-      for (int x = run.firstColumn; x <= run.lastColumn; ++x) shape.at(x, y) = true;
-  return shape;
+Mask shapeFromRuns(int size, std::initializer_list<RowRun> runs)
+{
+    Mask shape(size, size, false);
+    for (const RowRun& run : runs)
+        for (int y = run.firstRow; y <= run.lastRow; ++y)
+            for (int x = run.firstColumn; x <= run.lastColumn; ++x)
+                shape.at(x, y) = true;
+    return shape;
 }
 
 // The edge of a shape is whatever touches the outside across a side, the picture border included.
-Mask outlineOf(const Mask& shape) {
-  Mask outline(shape.width, shape.height, false);
-  const auto inside = [&](int x, int y) { return shape.contains(x, y) && shape.at(x, y); };
-  for (int y = 0; y < shape.height; ++y)
-    for (int x = 0; x < shape.width; ++x)
-      outline.at(x, y) = inside(x, y) &&
-                         !(inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1));
-  return outline;
+Mask outlineOf(const Mask& shape)
+{
+    Mask outline(shape.width, shape.height, false);
+    const auto inside = [&](int x, int y) { return shape.contains(x, y) && shape.at(x, y); };
+    for (int y = 0; y < shape.height; ++y)
+        for (int x = 0; x < shape.width; ++x)
+            outline.at(x, y) =
+                inside(x, y) && !(inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1));
+    return outline;
 }
 
 template <typename T>
-void paint(Grid<T>& picture, const Mask& where, T colour) {
-  for (std::size_t i = 0; i < picture.cells.size(); ++i)
-    if (where.cells[i]) picture.cells[i] = colour;
+void paint(Grid<T>& picture, const Mask& where, T colour)
+{
+    for (std::size_t i = 0; i < picture.cells.size(); ++i)
+        if (where.cells[i])
+            picture.cells[i] = colour;
 }
 
-Mask largeDisc() {
-  return shapeFromRuns(26, {{0, 0, 9, 16},
-                            {1, 1, 7, 18},
-                            {2, 2, 5, 20},
-                            {3, 3, 4, 21},
-                            {4, 4, 3, 22},
-                            {5, 6, 2, 23},
-                            {7, 8, 1, 24},
-                            {9, 16, 0, 25},
-                            {17, 18, 1, 24},
-                            {19, 20, 2, 23},
-                            {21, 21, 3, 22},
-                            {22, 22, 4, 21},
-                            {23, 23, 5, 20},
-                            {24, 24, 7, 18},
-                            {25, 25, 9, 16}});
+Mask largeDisc()
+{
+    return shapeFromRuns(26, {{0, 0, 9, 16},
+                              {1, 1, 7, 18},
+                              {2, 2, 5, 20},
+                              {3, 3, 4, 21},
+                              {4, 4, 3, 22},
+                              {5, 6, 2, 23},
+                              {7, 8, 1, 24},
+                              {9, 16, 0, 25},
+                              {17, 18, 1, 24},
+                              {19, 20, 2, 23},
+                              {21, 21, 3, 22},
+                              {22, 22, 4, 21},
+                              {23, 23, 5, 20},
+                              {24, 24, 7, 18},
+                              {25, 25, 9, 16}});
 }
 
-Picture drawField() {
-  constexpr int kSize = 232;
-  constexpr int kPitch = 33;
-  Picture field(kSize, kSize, kWhite);
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      if (x % kPitch == 0 || y % kPitch == 0) field.at(x, y) = kBlack;
-  return field;
+Picture drawField()
+{
+    constexpr int kSize = 232;
+    constexpr int kPitch = 33;
+    Picture field(kSize, kSize, kWhite);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (x % kPitch == 0 || y % kPitch == 0)
+                field.at(x, y) = kBlack;
+    return field;
 }
 
-Picture drawExit() {
-  Picture exit(26, 26, kWhite);
-  paint(exit, largeDisc(), kBlack);
-  return exit;
+Picture drawExit()
+{
+    Picture exit(26, 26, kWhite);
+    paint(exit, largeDisc(), kBlack);
+    return exit;
 }
 
-Picture drawPlayer() {
-  const Mask disc = largeDisc();
-  Picture player(26, 26, kWhite);
-  paint(player, disc, kYellow);
-  paint(player, outlineOf(disc), kBlack);
+Picture drawPlayer()
+{
+    const Mask disc = largeDisc();
+    Picture player(26, 26, kWhite);
+    paint(player, disc, kYellow);
+    paint(player, outlineOf(disc), kBlack);
 
-  for (int cx : {8, 17}) {
-    constexpr int cy = 9;
-    for (int dx = -1; dx <= 1; ++dx) {
-      player.at(cx + dx, cy - 2) = kBlack;
-      player.at(cx + dx, cy + 2) = kBlack;
-      player.at(cx - 2, cy + dx) = kBlack;
-      player.at(cx + 2, cy + dx) = kBlack;
-      for (int dy = -1; dy <= 1; ++dy) player.at(cx + dx, cy + dy) = kCyan;
+    for (int cx : {8, 17}) {
+        constexpr int cy = 9;
+        for (int dx = -1; dx <= 1; ++dx) {
+            player.at(cx + dx, cy - 2) = kBlack;
+            player.at(cx + dx, cy + 2) = kBlack;
+            player.at(cx - 2, cy + dx) = kBlack;
+            player.at(cx + 2, cy + dx) = kBlack;
+            for (int dy = -1; dy <= 1; ++dy)
+                player.at(cx + dx, cy + dy) = kCyan;
+        }
+        player.at(cx, cy) = kBlack;
     }
-    player.at(cx, cy) = kBlack;
-  }
 
-  for (int y = 13; y <= 16; ++y) player.at(13, y) = kBlack;
+    for (int y = 13; y <= 16; ++y)
+        player.at(13, y) = kBlack;
 
-  for (auto [x, y] : {std::pair{6, 17}, {19, 17}, {7, 18}, {18, 18}, {8, 19}, {9, 19}, {16, 19}, {17, 19}})
-    player.at(x, y) = kBlack;
-  for (int x = 10; x <= 15; ++x) player.at(x, 20) = kBlack;
-  return player;
+    for (auto [x, y] : {std::pair{6, 17}, {19, 17}, {7, 18}, {18, 18}, {8, 19}, {9, 19}, {16, 19}, {17, 19}})
+        player.at(x, y) = kBlack;
+    for (int x = 10; x <= 15; ++x)
+        player.at(x, 20) = kBlack;
+    return player;
 }
 
-Picture drawMine() {
-  const Mask disc = shapeFromRuns(18, {{0, 0, 6, 11},
-                                       {1, 1, 4, 13},
-                                       {2, 2, 3, 14},
-                                       {3, 3, 2, 15},
-                                       {4, 5, 1, 16},
-                                       {6, 11, 0, 17},
-                                       {12, 13, 1, 16},
-                                       {14, 14, 2, 15},
-                                       {15, 15, 3, 14},
-                                       {16, 16, 4, 13},
-                                       {17, 17, 6, 11}});
-  Picture mine(18, 18, kWhite);
-  paint(mine, disc, kDarkRed);
-  paint(mine, outlineOf(disc), kBlack);
-  for (int i = 7; i <= 10; ++i) {
-    mine.at(i, 6) = kBlack;
-    mine.at(i, 11) = kBlack;
-    mine.at(6, i) = kBlack;
-    mine.at(11, i) = kBlack;
-  }
-  return mine;
+Picture drawMine()
+{
+    const Mask disc = shapeFromRuns(18, {{0, 0, 6, 11},
+                                         {1, 1, 4, 13},
+                                         {2, 2, 3, 14},
+                                         {3, 3, 2, 15},
+                                         {4, 5, 1, 16},
+                                         {6, 11, 0, 17},
+                                         {12, 13, 1, 16},
+                                         {14, 14, 2, 15},
+                                         {15, 15, 3, 14},
+                                         {16, 16, 4, 13},
+                                         {17, 17, 6, 11}});
+    Picture mine(18, 18, kWhite);
+    paint(mine, disc, kDarkRed);
+    paint(mine, outlineOf(disc), kBlack);
+    for (int i = 7; i <= 10; ++i) {
+        mine.at(i, 6) = kBlack;
+        mine.at(i, 11) = kBlack;
+        mine.at(6, i) = kBlack;
+        mine.at(11, i) = kBlack;
+    }
+    return mine;
 }
 
 // The icon: a window turned away to the right, so its left edge is the nearer, taller one.
 struct TiltedWindow {
-  int left, right;
-  int topAtLeft, topAtRight;
-  int bottomAtLeft, bottomAtRight;
-  int titleHeight;
-  int shadowOffset;
+    int left, right;
+    int topAtLeft, topAtRight;
+    int bottomAtLeft, bottomAtRight;
+    int titleHeight;
+    int shadowOffset;
 };
 
 // Rounds half away from zero, so a slope and its mirror land on mirrored pixels.
-int along(int from, int to, int step, int steps) {
-  const int twice = 2 * (to - from) * step;
-  return from + (twice + (twice >= 0 ? steps : -steps)) / (2 * steps);
+int along(int from, int to, int step, int steps)
+{
+    const int twice = 2 * (to - from) * step;
+    return from + (twice + (twice >= 0 ? steps : -steps)) / (2 * steps);
 }
 
-IndexedPicture drawIcon(int size, const TiltedWindow& w) {
-  const int span = w.right - w.left;
-  const auto topOf = [&](int x) { return along(w.topAtLeft, w.topAtRight, x - w.left, span); };
-  const auto bottomOf = [&](int x) { return along(w.bottomAtLeft, w.bottomAtRight, x - w.left, span); };
+IndexedPicture drawIcon(int size, const TiltedWindow& w)
+{
+    const int span = w.right - w.left;
+    const auto topOf = [&](int x) { return along(w.topAtLeft, w.topAtRight, x - w.left, span); };
+    const auto bottomOf = [&](int x) { return along(w.bottomAtLeft, w.bottomAtRight, x - w.left, span); };
 
-  Mask window(size, size, false);
-  for (int x = w.left; x <= w.right; ++x)
-    for (int y = topOf(x); y <= bottomOf(x); ++y) window.at(x, y) = true;
-  const Mask outline = outlineOf(window);
+    Mask window(size, size, false);
+    for (int x = w.left; x <= w.right; ++x)
+        for (int y = topOf(x); y <= bottomOf(x); ++y)
+            window.at(x, y) = true;
+    const Mask outline = outlineOf(window);
 
-  IndexedPicture icon(size, size, kClear);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const int sx = x - w.shadowOffset;
-      const int sy = y - w.shadowOffset;
-      if (window.contains(sx, sy) && window.at(sx, sy)) icon.at(x, y) = kIndexGrey;
+    IndexedPicture icon(size, size, kClear);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int sx = x - w.shadowOffset;
+            const int sy = y - w.shadowOffset;
+            if (window.contains(sx, sy) && window.at(sx, sy))
+                icon.at(x, y) = kIndexGrey;
+        }
+    paint(icon, window, kIndexWhite);
+
+    for (int x = w.left; x <= w.right; ++x) {
+        const int top = topOf(x);
+        const int bottom = bottomOf(x);
+        for (int y = top + 1; y <= top + w.titleHeight; ++y)
+            icon.at(x, y) = kIndexCyan;
+        icon.at(x, top + w.titleHeight + 1) = kIndexBlack;
+        // The sill and the far side catch less light, which gives the pane some depth.
+        if (x < w.right - 1)
+            icon.at(x, bottom - 1) = kIndexLightGrey;
     }
-  paint(icon, window, kIndexWhite);
-
-  for (int x = w.left; x <= w.right; ++x) {
-    const int top = topOf(x);
-    const int bottom = bottomOf(x);
-    for (int y = top + 1; y <= top + w.titleHeight; ++y) icon.at(x, y) = kIndexCyan;
-    icon.at(x, top + w.titleHeight + 1) = kIndexBlack;
-    // The sill and the far side catch less light, which gives the pane some depth.
-    if (x < w.right - 1) icon.at(x, bottom - 1) = kIndexLightGrey;
-  }
-  for (int y = topOf(w.right - 1) + w.titleHeight + 2; y < bottomOf(w.right - 1); ++y)
-    icon.at(w.right - 1, y) = kIndexLightGrey;
-  paint(icon, outline, kIndexBlack);
-  return icon;
+    for (int y = topOf(w.right - 1) + w.titleHeight + 2; y < bottomOf(w.right - 1); ++y)
+        icon.at(w.right - 1, y) = kIndexLightGrey;
+    paint(icon, outline, kIndexBlack);
+    return icon;
 }
 
-IndexedPicture scaledUp(const IndexedPicture& source, int factor) {
-  IndexedPicture result(source.width * factor, source.height * factor, kClear);
-  for (int y = 0; y < result.height; ++y)
-    for (int x = 0; x < result.width; ++x) result.at(x, y) = source.at(x / factor, y / factor);
-  return result;
+IndexedPicture scaledUp(const IndexedPicture& source, int factor)
+{
+    IndexedPicture result(source.width * factor, source.height * factor, kClear);
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < result.width; ++x)
+            result.at(x, y) = source.at(x / factor, y / factor);
+    return result;
 }
 
 // In two colours a solid title bar would merge with the frame and the shadow, so it is dithered.
-IndexedPicture toMonochrome(const IndexedPicture& icon) {
-  IndexedPicture mono = icon;
-  for (int y = 0; y < icon.height; ++y)
-    for (int x = 0; x < icon.width; ++x) {
-      const std::uint8_t index = icon.at(x, y);
-      if (index == kClear) continue;
-      const bool light = index == kIndexWhite || index == kIndexLightGrey || (index == kIndexCyan && (x + y) % 2 == 0);
-      mono.at(x, y) = light ? 1 : 0;
-    }
-  return mono;
+IndexedPicture toMonochrome(const IndexedPicture& icon)
+{
+    IndexedPicture mono = icon;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            const std::uint8_t index = icon.at(x, y);
+            if (index == kClear)
+                continue;
+            const bool light =
+                index == kIndexWhite || index == kIndexLightGrey || (index == kIndexCyan && (x + y) % 2 == 0);
+            mono.at(x, y) = light ? 1 : 0;
+        }
+    return mono;
 }
 
-void putLe16(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+void putLe16(Bytes& out, std::uint32_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void putLe32(Bytes& out, std::uint32_t value) {
-  putLe16(out, value & 0xFFFF);
-  putLe16(out, value >> 16);
+void putLe32(Bytes& out, std::uint32_t value)
+{
+    putLe16(out, value & 0xFFFF);
+    putLe16(out, value >> 16);
 }
 
-void putBe32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+void putBe32(Bytes& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void putInfoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize) {
-  putLe32(out, 40);
-  putLe32(out, static_cast<std::uint32_t>(width));
-  putLe32(out, static_cast<std::uint32_t>(height));
-  putLe16(out, 1);
-  putLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
-  putLe32(out, 0);  // BI_RGB
-  putLe32(out, imageSize);
-  putLe32(out, 0);
-  putLe32(out, 0);
-  putLe32(out, 0);
-  putLe32(out, 0);
+void putInfoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize)
+{
+    putLe32(out, 40);
+    putLe32(out, static_cast<std::uint32_t>(width));
+    putLe32(out, static_cast<std::uint32_t>(height));
+    putLe16(out, 1);
+    putLe16(out, static_cast<std::uint32_t>(bitsPerPixel));
+    putLe32(out, 0);  // BI_RGB
+    putLe32(out, imageSize);
+    putLe32(out, 0);
+    putLe32(out, 0);
+    putLe32(out, 0);
+    putLe32(out, 0);
 }
 
 int paddedRowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
-Bytes bmpFile(const Picture& picture) {
-  const int rowBytes = paddedRowBytes(picture.width, 24);
-  const auto dataSize = static_cast<std::uint32_t>(rowBytes * picture.height);
-  Bytes out{'B', 'M'};
-  putLe32(out, 14 + 40 + dataSize);
-  putLe32(out, 0);
-  putLe32(out, 14 + 40);
-  putInfoHeader(out, picture.width, picture.height, 24, dataSize);
-  for (int y = picture.height - 1; y >= 0; --y) {
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgb c = picture.at(x, y);
-      out.insert(out.end(), {c.b, c.g, c.r});
+Bytes bmpFile(const Picture& picture)
+{
+    const int rowBytes = paddedRowBytes(picture.width, 24);
+    const auto dataSize = static_cast<std::uint32_t>(rowBytes * picture.height);
+    Bytes out{'B', 'M'};
+    putLe32(out, 14 + 40 + dataSize);
+    putLe32(out, 0);
+    putLe32(out, 14 + 40);
+    putInfoHeader(out, picture.width, picture.height, 24, dataSize);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Rgb c = picture.at(x, y);
+            out.insert(out.end(), {c.b, c.g, c.r});
+        }
+        out.resize(out.size() + static_cast<std::size_t>(rowBytes - picture.width * 3), 0);
     }
-    out.resize(out.size() + static_cast<std::size_t>(rowBytes - picture.width * 3), 0);
-  }
-  return out;
+    return out;
 }
 
 // One icon image: the colour bitmap, then the mask that lets the desktop show through.
-Bytes iconImage(const IndexedPicture& icon, int bitsPerPixel, const std::vector<Rgb>& palette) {
-  const int colourRow = paddedRowBytes(icon.width, bitsPerPixel);
-  const int maskRow = paddedRowBytes(icon.width, 1);
-  Bytes out;
-  putInfoHeader(out, icon.width, icon.height * 2, bitsPerPixel,
-                static_cast<std::uint32_t>((colourRow + maskRow) * icon.height));
-  for (const Rgb& c : palette) out.insert(out.end(), {c.b, c.g, c.r, 0});
+Bytes iconImage(const IndexedPicture& icon, int bitsPerPixel, const std::vector<Rgb>& palette)
+{
+    const int colourRow = paddedRowBytes(icon.width, bitsPerPixel);
+    const int maskRow = paddedRowBytes(icon.width, 1);
+    Bytes out;
+    putInfoHeader(out, icon.width, icon.height * 2, bitsPerPixel,
+                  static_cast<std::uint32_t>((colourRow + maskRow) * icon.height));
+    for (const Rgb& c : palette)
+        out.insert(out.end(), {c.b, c.g, c.r, 0});
 
-  const auto packRows = [&](int bits, int rowBytes, auto valueAt) {
-    for (int y = icon.height - 1; y >= 0; --y) {
-      Bytes row(static_cast<std::size_t>(rowBytes), 0);
-      for (int x = 0; x < icon.width; ++x) {
-        const int bit = x * bits;
-        const int shift = 8 - bits - bit % 8;
-        row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(valueAt(x, y) << shift);
-      }
-      out.insert(out.end(), row.begin(), row.end());
-    }
-  };
-  // Clear pixels stay black underneath: AND with the desktop, then XOR with nothing.
-  packRows(bitsPerPixel, colourRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 0 : icon.at(x, y); });
-  packRows(1, maskRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 1 : 0; });
-  return out;
+    const auto packRows = [&](int bits, int rowBytes, auto valueAt) {
+        for (int y = icon.height - 1; y >= 0; --y) {
+            Bytes row(static_cast<std::size_t>(rowBytes), 0);
+            for (int x = 0; x < icon.width; ++x) {
+                const int bit = x * bits;
+                const int shift = 8 - bits - bit % 8;
+                row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(valueAt(x, y) << shift);
+            }
+            out.insert(out.end(), row.begin(), row.end());
+        }
+    };
+    // Clear pixels stay black underneath: AND with the desktop, then XOR with nothing.
+    packRows(bitsPerPixel, colourRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 0 : icon.at(x, y); });
+    packRows(1, maskRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 1 : 0; });
+    return out;
 }
 
 struct IconEntry {
-  const IndexedPicture* picture;
-  int bitsPerPixel;
-  std::vector<Rgb> palette;
+    const IndexedPicture* picture;
+    int bitsPerPixel;
+    std::vector<Rgb> palette;
 };
 
-Bytes icoFile(const std::vector<IconEntry>& entries) {
-  std::vector<Bytes> images;
-  for (const IconEntry& e : entries) images.push_back(iconImage(*e.picture, e.bitsPerPixel, e.palette));
+Bytes icoFile(const std::vector<IconEntry>& entries)
+{
+    std::vector<Bytes> images;
+    for (const IconEntry& e : entries)
+        images.push_back(iconImage(*e.picture, e.bitsPerPixel, e.palette));
 
-  Bytes out;
-  putLe16(out, 0);
-  putLe16(out, 1);
-  putLe16(out, static_cast<std::uint32_t>(entries.size()));
-  auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const IconEntry& e = entries[i];
-    out.push_back(static_cast<std::uint8_t>(e.picture->width));
-    out.push_back(static_cast<std::uint8_t>(e.picture->height));
-    out.push_back(static_cast<std::uint8_t>(e.palette.size()));
-    out.push_back(0);
+    Bytes out;
+    putLe16(out, 0);
     putLe16(out, 1);
-    putLe16(out, static_cast<std::uint32_t>(e.bitsPerPixel));
-    putLe32(out, static_cast<std::uint32_t>(images[i].size()));
-    putLe32(out, offset);
-    offset += static_cast<std::uint32_t>(images[i].size());
-  }
-  for (const Bytes& image : images) out.insert(out.end(), image.begin(), image.end());
-  return out;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
+    putLe16(out, static_cast<std::uint32_t>(entries.size()));
+    auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IconEntry& e = entries[i];
+        out.push_back(static_cast<std::uint8_t>(e.picture->width));
+        out.push_back(static_cast<std::uint8_t>(e.picture->height));
+        out.push_back(static_cast<std::uint8_t>(e.palette.size()));
+        out.push_back(0);
+        putLe16(out, 1);
+        putLe16(out, static_cast<std::uint32_t>(e.bitsPerPixel));
+        putLe32(out, static_cast<std::uint32_t>(images[i].size()));
+        putLe32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
     }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+    for (const Bytes& image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return out;
 }
 
-std::uint32_t adler32(const Bytes& data) {
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return (b << 16) | a;
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
 }
 
-// Stored deflate blocks keep the writer tiny; the icons are small enough not to need compression.
-Bytes zlibStored(const Bytes& data) {
-  constexpr std::size_t kMaxBlock = 65535;
-  Bytes out{0x78, 0x01};
-  std::size_t pos = 0;
-  do {
-    const std::size_t length = std::min(kMaxBlock, data.size() - pos);
-    out.push_back(pos + length == data.size() ? 1 : 0);
-    putLe16(out, static_cast<std::uint32_t>(length));
-    putLe16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
-               data.begin() + static_cast<std::ptrdiff_t>(pos + length));
-    pos += length;
-  } while (pos < data.size());
-  putBe32(out, adler32(data));
-  return out;
-}
-
-void putChunk(Bytes& out, const char (&type)[5], const Bytes& body) {
-  putBe32(out, static_cast<std::uint32_t>(body.size()));
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), body.begin(), body.end());
-  putBe32(out, crc32(out.data() + start, out.size() - start));
-}
-
-Bytes pngFile(const IndexedPicture& icon) {
-  Bytes header;
-  putBe32(header, static_cast<std::uint32_t>(icon.width));
-  putBe32(header, static_cast<std::uint32_t>(icon.height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
-
-  Bytes scanlines;
-  for (int y = 0; y < icon.height; ++y) {
-    scanlines.push_back(0);
-    for (int x = 0; x < icon.width; ++x) {
-      const std::uint8_t index = icon.at(x, y);
-      if (index == kClear) {
-        scanlines.insert(scanlines.end(), {0, 0, 0, 0});
-      } else {
-        const Rgb c = kPalette16[index];
-        scanlines.insert(scanlines.end(), {c.r, c.g, c.b, 255});
-      }
+std::uint32_t adler32(const Bytes& data)
+{
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (std::uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
     }
-  }
-
-  Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  putChunk(out, "IHDR", header);
-  putChunk(out, "IDAT", zlibStored(scanlines));
-  putChunk(out, "IEND", {});
-  return out;
+    return (b << 16) | a;
 }
 
-bool writeFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) std::cerr << "trempal-assets: cannot write " << path.string() << '\n';
-  return static_cast<bool>(file);
+// Stored deflate blocks keep the writer a few lines long; only the larger icons pay for it in bytes.
+Bytes zlibStored(const Bytes& data)
+{
+    constexpr std::size_t kMaxBlock = 65535;
+    Bytes out{0x78, 0x01};
+    std::size_t pos = 0;
+    do {
+        const std::size_t length = std::min(kMaxBlock, data.size() - pos);
+        out.push_back(pos + length == data.size() ? 1 : 0);
+        putLe16(out, static_cast<std::uint32_t>(length));
+        putLe16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
+                   data.begin() + static_cast<std::ptrdiff_t>(pos + length));
+        pos += length;
+    } while (pos < data.size());
+    putBe32(out, adler32(data));
+    return out;
+}
+
+void putChunk(Bytes& out, const char (&type)[5], const Bytes& body)
+{
+    putBe32(out, static_cast<std::uint32_t>(body.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    putBe32(out, crc32(out.data() + start, out.size() - start));
+}
+
+Bytes pngFile(const IndexedPicture& icon)
+{
+    Bytes header;
+    putBe32(header, static_cast<std::uint32_t>(icon.width));
+    putBe32(header, static_cast<std::uint32_t>(icon.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+
+    Bytes scanlines;
+    for (int y = 0; y < icon.height; ++y) {
+        scanlines.push_back(0);
+        for (int x = 0; x < icon.width; ++x) {
+            const std::uint8_t index = icon.at(x, y);
+            if (index == kClear) {
+                scanlines.insert(scanlines.end(), {0, 0, 0, 0});
+            } else {
+                const Rgb c = kPalette16[index];
+                scanlines.insert(scanlines.end(), {c.r, c.g, c.b, 255});
+            }
+        }
+    }
+
+    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putChunk(out, "IHDR", header);
+    putChunk(out, "IDAT", zlibStored(scanlines));
+    putChunk(out, "IEND", {});
+    return out;
+}
+
+bool writeFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file)
+        std::cerr << "trempal-assets: cannot write " << path.string() << '\n';
+    return static_cast<bool>(file);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: trempal-assets OUTPUT-FOLDER\n";
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: trempal-assets OUTPUT-FOLDER\n";
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
 
-  const IndexedPicture icon16 = drawIcon(16, {1, 13, 1, 4, 13, 11, 2, 1});
-  const IndexedPicture icon32 = drawIcon(32, {2, 27, 2, 7, 27, 22, 4, 2});
-  const IndexedPicture icon48 = drawIcon(48, {3, 41, 3, 11, 41, 33, 6, 3});
-  const IndexedPicture mono32 = toMonochrome(icon32);
-  const std::vector<Rgb> palette16(kPalette16.begin(), kPalette16.end());
+    const IndexedPicture icon16 = drawIcon(16, {1, 13, 1, 4, 13, 11, 2, 1});
+    const IndexedPicture icon32 = drawIcon(32, {2, 27, 2, 7, 27, 22, 4, 2});
+    const IndexedPicture icon48 = drawIcon(48, {3, 41, 3, 11, 41, 33, 6, 3});
+    const IndexedPicture mono32 = toMonochrome(icon32);
+    const std::vector<Rgb> palette16(kPalette16.begin(), kPalette16.end());
 
-  bool ok = writeFile(folder / "field.bmp", bmpFile(drawField())) &&
-            writeFile(folder / "player.bmp", bmpFile(drawPlayer())) &&
-            writeFile(folder / "mine.bmp", bmpFile(drawMine())) &&
-            writeFile(folder / "exit.bmp", bmpFile(drawExit())) &&
-            writeFile(folder / "trempal.ico", icoFile({{&mono32, 1, {kBlack, kWhite}},
-                                                       {&icon32, 4, palette16},
-                                                       {&icon16, 4, palette16}}));
+    bool ok = writeFile(folder / "field.bmp", bmpFile(drawField())) &&
+              writeFile(folder / "player.bmp", bmpFile(drawPlayer())) &&
+              writeFile(folder / "mine.bmp", bmpFile(drawMine())) &&
+              writeFile(folder / "exit.bmp", bmpFile(drawExit())) &&
+              writeFile(folder / "trempal.ico",
+                        icoFile({{&mono32, 1, {kBlack, kWhite}}, {&icon32, 4, palette16}, {&icon16, 4, palette16}}));
 
-  const std::pair<int, IndexedPicture> pngs[] = {
-      {16, icon16}, {32, icon32}, {48, icon48},
-      {64, scaledUp(icon32, 2)}, {128, scaledUp(icon32, 4)}, {256, scaledUp(icon32, 8)},
-  };
-  for (const auto& [size, picture] : pngs) {
-    const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-    ok = ok && writeFile(folder / "icons" / dimensions / "apps" / "io.github.trempal.Trempal.png", pngFile(picture));
-  }
-  return ok ? 0 : 1;
+    const std::pair<int, IndexedPicture> pngs[] = {
+        {16, icon16},
+        {32, icon32},
+        {48, icon48},
+        {64, scaledUp(icon32, 2)},
+        {128, scaledUp(icon32, 4)},
+        {256, scaledUp(icon32, 8)},
+    };
+    for (const auto& [size, picture] : pngs) {
+        const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
+        ok =
+            ok && writeFile(folder / "icons" / dimensions / "apps" / "io.github.trempal.Trempal.png", pngFile(picture));
+    }
+    return ok ? 0 : 1;
 }
