@@ -43,6 +43,8 @@ public:
                 continue;
             if (previous)
                 setTabOrder(previous, it->widget);
+            else
+                it->widget->setFocus();  // the first in the tab order holds the focus when the window shows
             previous = it->widget;
         }
         sync();
@@ -80,7 +82,7 @@ private:
         widget->setObjectName(text(row.name));
         widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
         if (row.font.points > 0)
-            widget->setFont(font(row.font));
+            widget->setFont(qt::font(row.font));
         return widget;
     }
 

@@ -140,7 +140,7 @@ MainWindow::MainWindow()
     // The client area, below the menu bar, stands where the layout puts it.
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedSize(form_->width(), form_->height() + menuHeight);
-    move(px(kGameWindow.screenLeft), px(kGameWindow.screenTop) - menuHeight);
+    setGeometry(QRect(QPoint(px(kGameWindow.screenLeft), px(kGameWindow.screenTop) - menuHeight), size()));
 
     platform_.boxParent = this;
     platform_.beforeModal = [this] { refresh(); };
@@ -211,7 +211,7 @@ void MainWindow::refresh(SecondaryWindow<W>& holder, QPointer<Form<W>>& form, co
     if (!form) {
         form = new Form<W>(*holder.window, layout, rows);
         form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        form->move(px(layout.screenLeft), px(layout.screenTop));
+        form->setGeometry(QRect(QPoint(px(layout.screenLeft), px(layout.screenTop)), form->size()));
         form->clicked = [this, ok](std::string_view) {
             (program_.records.*ok)();
             refresh();

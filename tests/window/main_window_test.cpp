@@ -1,0 +1,313 @@
+// The Qt windows on the offscreen platform: the layout as built, keys and menu, and whole games played through them.
+#include "rules/field.h"
+#include "support/boxes.h"
+#include "window/qt/main_window.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trempal {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::BoxAnswerer;
+
+class Window : public ::testing::Test {
+protected:
+    Window()
+    {
+        qputenv("XDG_DATA_HOME", records.path().toUtf8());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QWidget* control(std::string_view name) { return window.field().control(name); }
+    GameState& state() { return window.program().game.state; }
+    GameWindow& values() { return window.program().game.window; }
+    QString file(const char* name) const
+    {
+        QFile f(records.path() + "/trempal/" + name);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&window, k, m); }
+    void clearMines()
+    {
+        for (auto mine : kMines)
+            state().*mine = 0;
+    }
+
+    QTemporaryDir records;
+    BoxAnswerer boxes;
+    qt::MainWindow window;
+};
+
+// Types text as a keyboard would, Cyrillic included, one character a key press.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+template <class W, std::size_t N>
+void expectBuiltAsLaidOut(const qt::Form<W>& form, const ControlLayout<W> (&rows)[N], bool atCreation)
+{
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.name));
+        QWidget* w = form.control(row.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), QRect(qt::px(row.left), qt::px(row.top), qt::px(row.width), qt::px(row.height)));
+        if (row.font.points > 0) {
+            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.font.points);
+            EXPECT_TRUE(w->font().bold());
+            EXPECT_EQ(w->font().italic(), row.font.italic);
+            EXPECT_EQ(w->font().families().front(), "MS Sans Serif");
+        }
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+            if (atCreation) {
+                EXPECT_EQ(label->text().toStdString(), row.text);
+            }
+        }
+    }
+    // Made in reverse, so the first row lies on top of all the others.
+    std::vector<std::string_view> stacking;
+    for (QObject* child : form.children())
+        for (const auto& row : rows)
+            if (child == form.control(row.name))
+                stacking.insert(stacking.begin(), row.name);
+    std::vector<std::string_view> listed;
+    for (const auto& row : rows)
+        listed.push_back(row.name);
+    EXPECT_EQ(stacking, listed);
+}
+
+TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
+{
+    EXPECT_EQ(window.windowTitle(), "Тремпаль  v.2.0");
+    EXPECT_EQ(window.field().size(), QSize(402, 382));
+    EXPECT_EQ(window.field().mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+    EXPECT_EQ(window.field().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
+    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    expectBuiltAsLaidOut(window.field(), kGameControls, true);
+    for (const auto& row : kGameControls)
+        EXPECT_EQ(control(row.name)->isVisible(), row.name == "Image1") << row.name;
+    EXPECT_EQ(static_cast<QLabel*>(control("Image1"))->pixmap().size(), QSize(232, 232));
+    EXPECT_EQ(static_cast<QLabel*>(control("igrok"))->pixmap().size(), QSize(26, 26));
+    EXPECT_EQ(static_cast<QLabel*>(control("m5"))->pixmap().size(), QSize(18, 18));
+    EXPECT_TRUE(window.timer().isActive());
+    EXPECT_EQ(window.timer().interval(), 10);
+}
+
+TEST_F(Window, MenuCaptionsAndShortcutsAreExact)
+{
+    QStringList items;
+    for (QAction* top : window.menuBar()->actions()) {
+        items << top->text();
+        for (QAction* a : top->menu()->actions()) {
+            items << a->text() + "|" + a->shortcut().toString();
+            if (a->menu())
+                for (QAction* b : a->menu()->actions())
+                    items << b->text() + "|" + b->shortcut().toString();
+        }
+    }
+    EXPECT_EQ(items, QStringList({"Меню", "Новая игра                |F2", "Таблица победителя|",
+                                  "Посмотреть таблицу|", "Создать новую|", "Выход|Ctrl+Q", "Справка",
+                                  "Помощь           |F1", "О программе...|"}));
+}
+
+TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
+{
+    const auto fits = [](QWidget* w, const QString& caption) {
+        const QFontMetrics m(w->font());
+        EXPECT_LE(m.horizontalAdvance(caption), w->width()) << caption.toStdString();
+        EXPECT_LE(m.height(), w->height()) << caption.toStdString();
+        EXPECT_EQ(QFontInfo(w->font()).family(), "Liberation Sans") << "the font the install script brings";
+    };
+    for (const auto& row : kGameControls)
+        if (row.font.points > 0)
+            fits(control(row.name), qt::text(row.text));
+    for (const char* word : {"Есть", "Нет"})
+        fits(control("rmin"), word);
+    for (const char* lives : {"5", "0", "-1"})
+        fits(control("life"), lives);
+    fits(control("Label2"), "88");
+
+    state().level = 88;
+    state().lives = 0;
+    qputenv("XDG_DATA_HOME", records.path().toUtf8());
+    window.program().records.offerRecord(88);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    for (const auto& row : kRecordEntryControls)
+        if (row.name.starts_with("Label"))
+            fits(window.recordEntry()->control(row.name), qt::text(row.name == "Label2" ? "88" : row.text));
+    for (const auto& row : kWinnerViewControls)
+        if (row.name.starts_with("Label"))
+            fits(window.winnerView()->control(row.name), qt::text(row.name == "Label2" ? "88" : row.text));
+}
+
+TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)
+{
+    key(Qt::Key_F2);
+    EXPECT_EQ(state().level, 1);
+    EXPECT_TRUE(control("igrok")->isVisible());
+    EXPECT_TRUE(control("exit1")->isVisible());
+    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "5");
+    clearMines();
+
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(state().cell, 9);
+    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1760), qt::px(1525)));
+    EXPECT_EQ(static_cast<QLabel*>(control("rmin"))->text(), "Нет");
+
+    state().mine4 = 10;
+    key(Qt::Key_Right);
+    EXPECT_TRUE(control("m4")->isVisible());
+    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
+    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Window, F1DoesNothingAndReachesNoStep)
+{
+    key(Qt::Key_F1);
+    QTest::qWait(30);
+    EXPECT_TRUE(boxes.seen.empty()) << "a step before any new game would end in a game over";
+    EXPECT_EQ(state().cell, 0);
+}
+
+TEST_F(Window, AnyKeyBeforeTheFirstNewGameEndsInAGameOver)
+{
+    key(Qt::Key_A);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "GAME OVER");
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(state().lives, 3);
+    EXPECT_FALSE(control("igrok")->isVisible());
+}
+
+TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().mine2 = 2;
+    values().m2.left = minePlace(2).left;
+    values().m2.top = minePlace(2).top;
+    key(Qt::Key_Right);  // onto the mine
+    EXPECT_TRUE(control("m2")->isVisible());
+    EXPECT_EQ(state().lives, 4);
+
+    // Down the left edge, then along the bottom row.
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Down);
+    boxes.whileOpen = [&](const testing::SeenBox&) {
+        EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(4260), qt::px(4025))) << "the smiley stands on the exit";
+        EXPECT_EQ(static_cast<QLabel*>(control("Label2"))->text(), "1");
+    };
+    for (int i = 0; i < 6; ++i)
+        key(Qt::Key_Right);
+    ASSERT_EQ(state().cell, 49);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().level == 2; }, 2000));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Уровень пройден!");
+    EXPECT_EQ(boxes.seen[0].title, "Выход");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(static_cast<QLabel*>(control("Label2"))->text(), "2");
+    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
+    EXPECT_FALSE(control("m2")->isVisible());
+    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1260), qt::px(1025)));
+}
+
+TEST(WindowTimer, ABoxOpenOverManyTicksCompletesOneLevel)
+{
+    BoxAnswerer boxes(150);  // 15 ticks of the timer while the box is up
+    qt::MainWindow window;
+    window.show();
+    window.program().run(Command::NewGame);
+    window.program().game.state.cell = 49;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.program().game.state.level == 2; }, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(window.program().game.state.level, 2);
+}
+
+TEST_F(Window, ARecordIsEnteredStoredAndShown)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().level = 3;
+    state().lives = 1;
+    state().mine1 = 2;
+    key(Qt::Key_Right);  // the last life
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    ASSERT_NE(window.recordEntry(), nullptr) << "a missing level file reads as level 1, which 3 beats";
+    auto* entry = window.recordEntry();
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_EQ(entry->windowTitle(), "Победа");
+    EXPECT_EQ(entry->size(), QSize(qt::px(5370), qt::px(2370)));
+    EXPECT_EQ(static_cast<QLabel*>(entry->control("Label2"))->text(), "3");
+    QApplication::setActiveWindow(entry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    EXPECT_EQ(QApplication::focusWidget(), entry->control("Text1"));
+    expectBuiltAsLaidOut(*entry, kRecordEntryControls, false);
+
+    type(entry->control("Text1"), "<b>Ёжик</b>");
+    QTest::keyClick(entry->control("Text1"), Qt::Key_Return);
+    QTest::keyClick(entry->control("Text1"), Qt::Key_Escape);
+    EXPECT_EQ(file("rec.txt"), "(missing)") << "Enter and Esc store nothing";
+    EXPECT_TRUE(entry->isVisible());
+
+    QTest::mouseClick(entry->control("Command1"), Qt::LeftButton);
+    EXPECT_EQ(file("rec.txt"), "3\r\n");
+    EXPECT_EQ(file("reco.txt"), "<b>Ёжик</b>\r\n");
+    EXPECT_FALSE(entry->isVisible());
+
+    window.menuBar()->actions()[0]->menu()->actions()[1]->menu()->actions()[0]->trigger();
+    auto* view = window.winnerView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), "Победитель");
+    expectBuiltAsLaidOut(*view, kWinnerViewControls, false);
+    EXPECT_EQ(static_cast<QLabel*>(view->control("Label1"))->text(), "<b>Ёжик</b>");
+    EXPECT_EQ(static_cast<QLabel*>(view->control("Label2"))->text(), "3");
+    QTest::mouseClick(view->control("Command1"), Qt::LeftButton);
+    EXPECT_FALSE(view->isVisible());
+}
+
+TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
+{
+    window.program().records.offerRecord(4);
+    window.refresh();
+    type(window.recordEntry()->control("Text1"), "Аня");
+    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня");
+    window.recordEntry()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.program().records.tabl.window.has_value());
+    EXPECT_EQ(file("rec.txt"), "(missing)");
+    QTest::qWait(10);
+    EXPECT_EQ(window.recordEntry(), nullptr);
+
+    values().Label2.caption = "6";
+    window.program().records.offerRecord(6);
+    window.refresh();
+    ASSERT_NE(window.recordEntry(), nullptr);
+    EXPECT_EQ(static_cast<QLineEdit*>(window.recordEntry()->control("Text1"))->text(), "");
+    EXPECT_EQ(window.program().records.tabl.window->r, 6);
+}
+
+}  // namespace
+}  // namespace trempal
