@@ -85,6 +85,12 @@ void step(Game& g, int keyCode)
         gameOver(g);
 
     movePlayerPicture(g);
+
+    // Only a step can bring the player onto the exit, so the exit check needs the timer only from here on:
+    // the next tick, at most 10 ms later, begins the completion as an ever-running timer would, and the
+    // first tick off the exit stops it again, so an idle game costs no wakeups at all.
+    if (s.cell == kExitCell)
+        w.Timer1.enabled = true;
 }
 
 void gameOver(Game& g)
@@ -135,8 +141,12 @@ void tick(Game& g)
     GameState& s = g.state;
     GameWindow& w = g.window;
 
+    if (s.cell != kExitCell) {
+        w.Timer1.enabled = false;
+        return;
+    }
     // The box below runs the event loop, and this timer ticks on inside it.
-    if (s.cell != kExitCell || g.completing)
+    if (g.completing)
         return;
     g.completing = true;
     g.platform.messageBox("Уровень пройден!", "Выход", BoxStyle::Warning);

@@ -41,11 +41,7 @@ inline constexpr ControlLayout<GameWindow> kGameControls[] = {
 };
 // clang-format on
 
-inline GameWindow::GameWindow()
-{
-    Timer1.enabled = true;
-    applyLayout(*this, kGameControls);
-}
+inline GameWindow::GameWindow() { applyLayout(*this, kGameControls); }
 
 // The mine pictures in the order of the mines they show: m1 shows mine1, and so on.
 inline constexpr Picture GameWindow::*kMinePictures[] = {&G::m1, &G::m2, &G::m3, &G::m4,

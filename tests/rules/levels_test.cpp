@@ -108,8 +108,10 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     f.game.window.life.caption = "3";
     f.game.window.m4.visible = true;
     f.putPlayerOn(48);
+    EXPECT_FALSE(f.game.window.Timer1.enabled);
     step(f.game, vk::Right);
     ASSERT_EQ(f.game.state.cell, 49);
+    EXPECT_TRUE(f.game.window.Timer1.enabled);
     int nestedTicks = 0;
     f.platform.whileOpen = [&](const testing::Box& box) {
         EXPECT_EQ(box.text, "Уровень пройден!");
@@ -122,7 +124,9 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     };
 
     tick(f.game);
+    EXPECT_TRUE(f.game.window.Timer1.enabled) << "until a tick finds the player off the exit";
     tick(f.game);
+    EXPECT_FALSE(f.game.window.Timer1.enabled);
 
     EXPECT_EQ(f.platform.boxes.size(), 1u);
     EXPECT_EQ(nestedTicks, 5);

@@ -105,7 +105,6 @@ TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
     EXPECT_EQ(static_cast<QLabel*>(control("Image1"))->pixmap().size(), QSize(232, 232));
     EXPECT_EQ(static_cast<QLabel*>(control("igrok"))->pixmap().size(), QSize(26, 26));
     EXPECT_EQ(static_cast<QLabel*>(control("m5"))->pixmap().size(), QSize(18, 18));
-    EXPECT_TRUE(window.timer().isActive());
     EXPECT_EQ(window.timer().interval(), 10);
 }
 
@@ -160,6 +159,7 @@ TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
 
 TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)
 {
+    EXPECT_FALSE(window.timer().isActive()) << "nothing for the exit check to do";
     key(Qt::Key_F2);
     EXPECT_EQ(state().level, 1);
     EXPECT_TRUE(control("igrok")->isVisible());
@@ -221,6 +221,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Right);
     ASSERT_EQ(state().cell, 49);
+    EXPECT_TRUE(window.timer().isActive()) << "a step onto the exit starts the exit check";
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().level == 2; }, 2000));
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, "Уровень пройден!");
@@ -230,6 +231,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
     EXPECT_FALSE(control("m2")->isVisible());
     EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.timer().isActive(); }, 1000)) << "and the next tick stops it";
 }
 
 TEST(WindowTimer, ABoxOpenOverManyTicksCompletesOneLevel)
@@ -238,7 +240,12 @@ TEST(WindowTimer, ABoxOpenOverManyTicksCompletesOneLevel)
     qt::MainWindow window;
     window.show();
     window.program().run(Command::NewGame);
-    window.program().game.state.cell = 49;
+    for (auto mine : kMines)
+        window.program().game.state.*mine = 0;
+    window.program().game.window.igrok.left = playerPlace(48).left;
+    window.program().game.window.igrok.top = playerPlace(48).top;
+    window.refresh();
+    QTest::keyClick(&window, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.program().game.state.level == 2; }, 3000));
     QTest::qWait(100);
     EXPECT_EQ(boxes.seen.size(), 1u);
