@@ -9,6 +9,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
+    QApplication::setWindowIcon(trempal::qt::programIcon());
     trempal::qt::MainWindow window;
     window.show();
     return app.exec();

@@ -318,3 +318,94 @@ TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 
 }  // namespace
 }  // namespace trempal
+
+namespace trempal {
+namespace {
+
+class Commands : public Window {
+protected:
+    // A real double click as the window system delivers it: press, release, double click, release.
+    void doubleClickExitPicture()
+    {
+        QWindow* handle = window.windowHandle();
+        const QPoint at = control("exit1")->mapTo(&window, QPoint(13, 13));
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(Commands, AboutShowsItsBoxAndChangesNothing)
+{
+    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Эту игру сделал Лусварин на Квенлар 6.3");
+    EXPECT_EQ(boxes.seen[0].title, "О программе...");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Information);
+    EXPECT_EQ(state().lives, 0);
+    EXPECT_FALSE(control("igrok")->isVisible());
+}
+
+TEST_F(Commands, ADoubleClickOnTheShownExitShowsEveryMineThatLiesInACell)
+{
+    doubleClickExitPicture();
+    EXPECT_FALSE(control("m1")->isVisible()) << "a hidden exit takes no double click";
+
+    key(Qt::Key_F2);
+    state().mine1 = 0;
+    state().mine2 = 2;
+    const GameState before = state();
+    doubleClickExitPicture();
+    EXPECT_FALSE(control("m1")->isVisible()) << "a mine of 0 lies in no cell";
+    for (const char* name : {"m2", "m3", "m4", "m5", "m6", "m7"})
+        EXPECT_TRUE(control(name)->isVisible()) << name;
+    EXPECT_EQ(state().lives, before.lives);
+    EXPECT_EQ(state().cell, before.cell);
+    EXPECT_EQ(state().mine3, before.mine3);
+    EXPECT_EQ(static_cast<QLabel*>(control("rmin"))->text(), qt::text(values().rmin.caption));
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+// Ends the program the way `how` does, and tells whether the event loop really ended.
+bool endsTheProgram(qt::MainWindow& window, std::function<void()> how)
+{
+    bool ended = true;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        ended = false;
+        QCoreApplication::quit();
+    });
+    giveUp.start(3000);
+    QTimer::singleShot(0, &window, how);
+    QApplication::exec();
+    return ended;
+}
+
+TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
+{
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
+    // Ctrl is a key of its own and runs a step first, so a game is under way and no mine is on the start.
+    key(Qt::Key_F2);
+    clearMines();
+    EXPECT_TRUE(endsTheProgram(window, [&] {
+        QApplication::setActiveWindow(&window);
+        key(Qt::Key_Q, Qt::ControlModifier);
+    }));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(file("rec.txt"), "(missing)") << "nothing is stored";
+}
+
+TEST_F(Commands, TheCloseBoxEndsTheProgramWithTheWinnerViewOpen)
+{
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
+    EXPECT_TRUE(endsTheProgram(window, [&] { window.close(); }));
+}
+
+}  // namespace
+}  // namespace trempal

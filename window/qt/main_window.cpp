@@ -41,6 +41,14 @@ QPixmap picture(Asset asset)
     return *it;
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/assets/icons/%1x%1/apps/" TREMPAL_APP_ID ".png").arg(size), QSize(size, size));
+    return icon;
+}
+
 int virtualKey(int qtKey)
 {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
@@ -180,7 +188,8 @@ void MainWindow::buildMenu()
 void MainWindow::command(Command c)
 {
     if (c == Command::Exit) {
-        QCoreApplication::quit();
+        // Straight out of the event loop: no window is asked to close, so no further handler runs.
+        QCoreApplication::exit(0);
         return;
     }
     program_.run(c);
@@ -197,7 +206,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing the main window ends the program, with the record windows, like the exit command.
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 template <class W, std::size_t N>

@@ -4,6 +4,7 @@
 #include "window/program.h"
 #include "window/qt/form.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -23,6 +24,9 @@ public:
     std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
     std::string recordPath(std::string_view name) override;
 };
+
+// The program's icon in the sizes a title bar and a task bar ask for.
+QIcon programIcon();
 
 // The Windows virtual-key code of a Qt key; 0 for a key that has none.
 int virtualKey(int qtKey);
