@@ -28,6 +28,8 @@ struct StepCase {
     int standsOn;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
 class Steps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(Steps, LeaveCellWordLivesAndPlace)

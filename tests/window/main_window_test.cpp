@@ -266,6 +266,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->windowTitle(), "Победа");
     EXPECT_EQ(entry->size(), QSize(qt::px(5370), qt::px(2370)));
+    EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3510), qt::px(3525)));
+    EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(static_cast<QLabel*>(entry->control("Label2"))->text(), "3");
     QApplication::setActiveWindow(entry);
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
@@ -288,6 +290,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), "Победитель");
+    EXPECT_EQ(view->size(), QSize(qt::px(4860), qt::px(2010)));
+    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3675), qt::px(3780)));
     expectBuiltAsLaidOut(*view, kWinnerViewControls, false);
     EXPECT_EQ(static_cast<QLabel*>(view->control("Label1"))->text(), "<b>Ёжик</b>");
     EXPECT_EQ(static_cast<QLabel*>(view->control("Label2"))->text(), "3");
@@ -353,8 +357,9 @@ TEST_F(Commands, ADoubleClickOnTheShownExitShowsEveryMineThatLiesInACell)
     EXPECT_FALSE(control("m1")->isVisible()) << "a hidden exit takes no double click";
 
     key(Qt::Key_F2);
-    state().mine1 = 0;
-    state().mine2 = 2;
+    const std::int16_t mines[] = {0, 2, 9, 16, 23, 30, 37};
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = mines[i];
     const GameState before = state();
     doubleClickExitPicture();
     EXPECT_FALSE(control("m1")->isVisible()) << "a mine of 0 lies in no cell";

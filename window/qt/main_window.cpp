@@ -99,16 +99,14 @@ namespace {
 
 std::string reason(const QFileDevice& file)
 {
-    QString why;
     switch (file.error()) {
     case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError: why = "Нет доступа к файлу или папке для записи."; break;
+    case QFileDevice::PermissionsError: return "Нет доступа на запись к папке или к файлу.";
     case QFileDevice::WriteError:
-    case QFileDevice::ResourceError: why = "Не удалось записать данные: возможно, диск заполнен."; break;
-    case QFileDevice::RenameError: why = "Не удалось заменить прежний файл."; break;
-    default: why = "Ошибка записи."; break;
+    case QFileDevice::ResourceError: return "Не удалось записать данные: возможно, диск заполнен.";
+    case QFileDevice::RenameError: return "Не удалось заменить прежний файл новым.";
+    default: return "Ошибка записи файла.";
     }
-    return (why + " (" + file.errorString() + ")").toStdString();
 }
 
 }  // namespace
