@@ -86,7 +86,7 @@ private:
         return widget;
     }
 
-    QWidget* make(const ControlLayout<W>& row, const Label&)
+    QWidget* make(const ControlLayout<W>&, const Label&)
     {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
@@ -94,7 +94,6 @@ private:
         label->setAutoFillBackground(true);
         label->setMargin(0);
         label->setIndent(0);
-        (void)row;
         return label;
     }
 
