@@ -1,8 +1,9 @@
 # The two commands a newcomer needs: `make run` and `make test`. Both install what is missing first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test install package clean
 
 all: build
 
@@ -18,6 +19,15 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Installs what `make build` built and builds nothing, so `sudo make install` never compiles as root.
+# DESTDIR stages the install under another root, as packagers do: `make install PREFIX=/usr DESTDIR=/tmp/root`.
+install:
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack
+	@echo "Debian package: $$(cd $(BUILD) && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD)
