@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
   echo usr/bin/trempal
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/metainfo/$id.metainfo.xml"
+  echo usr/share/doc/trempal/copyright
   for n in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${n}x$n/apps/$id.png"; done
 } | sort >"$work/expected"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/installed"
