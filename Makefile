@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test install package clean
+.PHONY: all deps build run test bench install package clean
 
 all: build
 
@@ -19,6 +19,10 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows.
+bench: build
+	./bench/run $(BUILD)
 
 # Installs what `make build` built and builds nothing, so `sudo make install` never compiles as root.
 # DESTDIR stages the install under another root, as packagers do: `make install PREFIX=/usr DESTDIR=/tmp/root`.

@@ -1,0 +1,59 @@
+// One key press through the Qt window with its repaint, and the benchmark main, which makes the QApplication.
+#include "window/qt/main_window.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace trempal {
+namespace {
+
+// Qt's key delivery, the step, the widgets' sync, then the whole window painted at once: the paint bounds from
+// above the part of it that one moved smiley dirties.
+void keyPressWithRepaint(benchmark::State& state)
+{
+    qt::MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    window.program().run(Command::NewGame);
+    // Mines far from the walk along the top row, so no step costs a life and no box stops the loop.
+    GameState& game = window.program().game.state;
+    std::int16_t cell = 36;
+    for (auto mine : kMines)
+        game.*mine = cell++;
+    placeMinePictures(game, window.program().game.window);
+    window.refresh();
+
+    Qt::Key key = Qt::Key_Right;
+    for (auto _ : state) {
+        QTest::keyClick(&window, key);
+        window.repaint();
+        key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+    }
+    if (game.lives != 5 || game.cell > 2)
+        state.SkipWithError("the walk left the top row or lost a life");
+}
+BENCHMARK(keyPressWithRepaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace trempal
+
+int main(int argc, char* argv[])
+{
+    // No display is needed: the offscreen platform, unless the caller asked for another.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
