@@ -120,9 +120,13 @@ std::optional<std::string> QtPlatform::replaceRecordFile(std::string_view name, 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return reason(file);
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+    // A short item stays in Qt's buffer until commit() closes the file, and commit() misses a failure there and
+    // renames the short file over the old one: so the buffer is flushed, and checked, first.
+    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
+        !file.flush()) {
+        const std::string why = reason(file);  // before cancelWriting() puts its own words in its place
         file.cancelWriting();
-        return reason(file);
+        return why;
     }
     if (!file.commit())
         return reason(file);
