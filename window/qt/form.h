@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,18 @@ inline int px(Twips t) { return static_cast<int>(t >= 0 ? (t + 7) / 15 : -((-t +
 QFont font(FontSpec spec);
 QPixmap picture(Asset asset);
 QString text(std::string_view utf8);
+
+// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
+// so what is stored is what the player saw, and the one-line record file stays one line.
+class OneLine final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Acceptable;
+    }
+};
 
 // The client area of a window; for the secondary windows also the window itself.
 template <class W>
@@ -109,6 +122,7 @@ private:
     {
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setValidator(new OneLine(edit));
         edit->setText(text(row.text));
         connect(edit, &QLineEdit::textChanged, this, [&box](const QString& s) { box.text = s.toStdString(); });
         return edit;
