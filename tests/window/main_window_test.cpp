@@ -71,7 +71,7 @@ void expectBuiltAsLaidOut(const qt::Form<W>& form, const ControlLayout<W> (&rows
             EXPECT_EQ(w->font().italic(), row.font.italic);
             EXPECT_EQ(w->font().families().front(), "MS Sans Serif");
         }
-        if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && std::holds_alternative<Label W::*>(row.control)) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
             EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
             if (atCreation) {
@@ -102,9 +102,18 @@ TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
     expectBuiltAsLaidOut(window.field(), kGameControls, true);
     for (const auto& row : kGameControls)
         EXPECT_EQ(control(row.name)->isVisible(), row.name == "Image1") << row.name;
-    EXPECT_EQ(static_cast<QLabel*>(control("Image1"))->pixmap().size(), QSize(232, 232));
-    EXPECT_EQ(static_cast<QLabel*>(control("igrok"))->pixmap().size(), QSize(26, 26));
-    EXPECT_EQ(static_cast<QLabel*>(control("m5"))->pixmap().size(), QSize(18, 18));
+    const auto pixmap = [&](const char* name) { return static_cast<QLabel*>(control(name))->pixmap().size(); };
+    EXPECT_EQ(pixmap("Image1"), QSize(232, 232));
+    EXPECT_EQ(pixmap("igrok"), QSize(0, 0)) << "a hidden picture is not decoded yet";
+    key(Qt::Key_F2);
+    for (auto mine : kMines)
+        state().*mine = 30;
+    window.program().showAllMines();
+    window.refresh();
+    EXPECT_EQ(pixmap("igrok"), QSize(26, 26));
+    EXPECT_EQ(pixmap("exit1"), QSize(26, 26));
+    for (const char* mine : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+        EXPECT_EQ(pixmap(mine), QSize(18, 18)) << mine;
     EXPECT_EQ(window.timer().interval(), 10);
 }
 

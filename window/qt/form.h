@@ -110,10 +110,9 @@ private:
         return label;
     }
 
-    QWidget* make(const ControlLayout<W>& row, const Picture&)
+    QWidget* make(const ControlLayout<W>&, const Picture&)
     {
         auto* label = new QLabel(this);
-        label->setPixmap(picture(row.picture));
         label->installEventFilter(this);
         return label;
     }
@@ -150,10 +149,14 @@ private:
         widget->setVisible(label.visible);
     }
 
-    static void show(const Control& c, const Picture& picture)
+    static void show(const Control& c, const Picture& values)
     {
-        c.widget->move(px(picture.left), px(picture.top));
-        c.widget->setVisible(picture.visible);
+        auto* label = static_cast<QLabel*>(c.widget);
+        // A picture is decoded the first time it shows: most of them are hidden at start.
+        if (values.visible && label->pixmap().isNull())
+            label->setPixmap(picture(c.row.picture));
+        label->move(px(values.left), px(values.top));
+        label->setVisible(values.visible);
     }
 
     static void show(const Control& c, const TextBox& box)
