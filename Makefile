@@ -24,6 +24,17 @@ test: build
 bench: build
 	./bench/run $(BUILD)
 
+# The Windows game: trempal.exe cross-built with MinGW-w64, and its tests under Wine in a prefix of the build's own.
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows test-windows
+windows:
+	@./tools/install-deps windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	JOBS=$(JOBS) ./tests/windows/run $(WINDOWS_BUILD)
+
 # Installs what `make build` built and builds nothing, so `sudo make install` never compiles as root.
 # DESTDIR stages the install under another root, as packagers do: `make install PREFIX=/usr DESTDIR=/tmp/root`.
 install:

@@ -1,0 +1,128 @@
+#!/bin/bash
+# trempal.exe played under Wine, as a player would: the window by its title, the field in a screenshot, the game
+# over box, the record entry and winner windows, the files in the per-user folder, Ctrl+Q.
+# tests/windows/run gives it WINEPREFIX, the build's private prefix, and DISPLAY, its private Xvfb.
+set -euo pipefail
+exe=$1
+: "${WINEPREFIX:?the private Wine prefix}" "${DISPLAY:?the private Xvfb}"
+export WINEDEBUG=-all
+
+work=$(mktemp -d)
+game=""
+cleanup() {
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check WHAT COMMAND...: one line per check, and the test fails at the end if any did
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+elapsed() { echo "$SECONDS s"; }
+
+roaming="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/trempal"
+legacy="$WINEPREFIX/drive_c/windows/system"
+rm -rf "$roaming"
+# The table of an earlier version, in the old folder: a level below any reached, so the first game over is a record.
+mkdir -p "$legacy"
+printf -- '-1\r\n' >"$legacy/rec.txt"
+rm -f "$legacy/reco.txt"
+
+wine "$exe" >"$work/game.log" 2>&1 &
+game=$!
+
+# The first visible window whose title is exactly $1, waited for up to 20 s.
+window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+shown() { window "$1" >/dev/null; }
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+shot() { import -window root "$work/shot.png"; }
+colour() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:; }
+is() { [ "$(colour "$1" "$2")" = "$3" ]; }
+
+# The client area stands at (3015, 2400) twips, 201 x 160 pixels at 96 dots per inch; the field at (80, 64) in it.
+fieldX=281 fieldY=224
+# A pixel inside the player picture's face on cell c (1..49), and inside a mine picture's red on cell c.
+player() { local c=$(($1 - 1)); echo $((201 + (1260 + 500 * (c % 7)) * 96 / 1440 + 13)) $((160 + (1025 + 500 * (c / 7)) * 96 / 1440 + 4)); }
+mine() { local c=$(($1 - 1)); echo $((201 + (1320 + 500 * (c % 7)) * 96 / 1440 + 3)) $((160 + (1080 + 500 * (c / 7)) * 96 / 1440 + 9)); }
+yellow=FFFF00 red=800000 black=000000 white=FFFFFF
+
+grid() {
+    for k in 0 1 2 3 4 5 6 7; do
+        is $((fieldX + 33 * k)) $((fieldY + 100)) $black || return 1
+        is $((fieldX + 100)) $((fieldY + 33 * k)) $black || return 1
+    done
+    for k in 0 1 2 3 4 5 6; do is $((fieldX + 33 * k + 16)) $((fieldY + 33 * k + 16)) $white || return 1; done
+}
+
+main=$(window 'Тремпаль  v\.2\.0') || { echo "FAILED: no window titled «Тремпаль  v.2.0»"; exit 1; }
+echo "ok: the window «Тремпаль  v.2.0» is up after $(elapsed)"
+sleep 0.5
+shot
+check "the empty grid stands where the layout puts it, with no player on it" grid
+check "the start cell is empty before a new game" is $(player 1) $white
+
+# Before the first new game there are no lives: any key ends a game that never started.
+xdotool key Right
+check "a key press before a new game shows «Конец игры»" shown 'Конец игры'
+xdotool key Return
+check "OK closes the game over box" gone 'Конец игры'
+check "level 0 beats the old table's -1: «Победа» asks for a name" shown 'Победа'
+xdotool type --delay 50 'Tester'
+xdotool key Tab space
+check "OK of «Победа» hides it" gone 'Победа'
+check "the level went to the per-user folder" [ "$(cat "$roaming/rec.txt" 2>/dev/null)" = $'0\r' ]
+check "the name went to the per-user folder" [ "$(cat "$roaming/reco.txt" 2>/dev/null)" = $'Tester\r' ]
+check "the old table is left as it was" [ "$(cat "$legacy/rec.txt")" = $'-1\r' ]
+
+xdotool mousemove 215 530 click 1  # an empty spot of the main window, to give it the keyboard
+sleep 0.3
+xdotool key F2
+sleep 0.5
+shot
+check "F2 puts the smiley on the start cell" is $(player 1) $yellow
+check "F2 shows the exit on cell 49" is $((fieldX + 33 * 6 + 17)) $((fieldY + 33 * 6 + 17)) $black
+
+xdotool key Right
+sleep 0.5
+shot
+if is $(player 2) $yellow; then
+    echo "ok: the right arrow moves the smiley to cell 2"
+else
+    check "the right arrow found a mine on cell 2 and sent the smiley back" \
+        bash -c "[ '$(colour $(player 1))' = $yellow ] && [ '$(colour $(mine 2))' = $red ]"
+fi
+
+# Меню → Таблица победителя → Посмотреть таблицу, from the menu bar just above the client area.
+xdotool mousemove 216 150 click 1
+sleep 0.3
+xdotool key Down Down Right Return
+check "the menu shows «Победитель»" shown 'Победитель'
+xdotool key space
+check "OK of «Победитель» hides it" gone 'Победитель'
+
+xdotool mousemove 215 530 click 1
+sleep 0.3
+xdotool key ctrl+q
+ended=no
+for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || { ended=yes; break; }; sleep 0.1; done
+check "Ctrl+Q ends the program" [ $ended = yes ]
+
+echo "end to end: $(elapsed) in all"
+[ $failures -eq 0 ]
