@@ -54,7 +54,7 @@ HMENU buildMenu(std::vector<ACCEL>& accelerators)
 
 }  // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(Win32Platform platform) : platform_(std::move(platform))
 {
     std::vector<ACCEL> keys;
     HMENU menu = buildMenu(keys);
@@ -87,19 +87,23 @@ MainWindow::~MainWindow()
 int MainWindow::run()
 {
     MSG msg;
-    while (!finished_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
-        if (root && root == form_->hwnd() && TranslateAcceleratorW(root, accelerators_, &msg))
-            continue;
-        // Tab moves between the controls of a record window; Enter and Esc there reach no button.
-        if (root && ((recordEntry_ && root == recordEntry_->hwnd()) || (winnerView_ && root == winnerView_->hwnd())) &&
-            IsDialogMessageW(root, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    while (!finished_ && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        deliver(msg);
     return 0;
+}
+
+void MainWindow::deliver(MSG& msg)
+{
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
+    if (root && root == form_->hwnd() && TranslateAcceleratorW(root, accelerators_, &msg))
+        return;
+    // Tab moves between the controls of a record window; Enter and Esc there reach no button.
+    if (root && ((recordEntry_ && root == recordEntry_->hwnd()) || (winnerView_ && root == winnerView_->hwnd())) &&
+        IsDialogMessageW(root, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
 }
 
 bool MainWindow::message(UINT message, WPARAM wParam, LPARAM lParam)

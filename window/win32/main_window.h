@@ -11,13 +11,17 @@ namespace trempal::win32 {
 
 class MainWindow {
 public:
-    MainWindow();
+    // The record files go through `platform`: the per-user folder unless a test gives another.
+    explicit MainWindow(Win32Platform platform = Win32Platform());
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
     // Runs the messages of every window until the exit command or the main window's close box.
     int run();
+    // One message of the queue to where it belongs: the main window's shortcuts first, the record windows' keys next.
+    void deliver(MSG& msg);
+    bool finished() const { return finished_; }
 
     Program& program() { return program_; }
     Form<GameWindow>& field() { return *form_; }
