@@ -263,8 +263,9 @@ TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
     window.refresh();
     SendMessageW(control("exit1"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     for (const auto& row : kGameControls) {
-        if (row.picture == Asset::Mine)
+        if (row.picture == Asset::Mine) {
             EXPECT_TRUE(shown(control(row.name))) << row.name;
+        }
     }
 }
 
