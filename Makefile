@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps build run test bench install package clean
+.PHONY: all deps build run test test-sanitize fuzz bench install package clean
 
 all: build
 
@@ -19,6 +19,27 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
+# stay on; tools/lsan.supp names the leaks of the libraries under us, each with why it is not ours.
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
+	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1 UBSAN_OPTIONS=print_stacktrace=1
+
+test-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	$(SANITIZE_ENV) cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The record reader under libFuzzer for FUZZ_TIME seconds from the seeds in tests/fuzz/corpus. What it finds
+# goes to build-fuzz/corpus, a failing input to build-fuzz/crash-*: `./build-fuzz/record_fuzz FILE` replays it.
+FUZZ_TIME ?= 60
+fuzz: deps
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+	mkdir -p build-fuzz/corpus
+	./build-fuzz/record_fuzz -max_total_time=$(FUZZ_TIME) -timeout=5 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+		build-fuzz/corpus tests/fuzz/corpus
 
 # Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows.
 bench: build
