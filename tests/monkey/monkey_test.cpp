@@ -1,0 +1,800 @@
+// The monkey player: a seeded stream of a player's events through the real windows, with the invariants checked
+// after every one of them, so that orders of events no example test thought of still keep the game whole.
+//
+// TREMPAL_MONKEY_SEED picks the stream and TREMPAL_MONKEY_EVENTS its length; a failure names both, and the event
+// it happened at, so that it can be played again. The clock is the one input a seed cannot fix, so after every
+// laying of the mines the monkey lays them again from a time of day of its own stream, as the clock would have.
+// Ticks come from the stream too, through the real timer's signal; between them the real timer is muted, and only
+// the stream's short stretches of real time let it tick on its own.
+#include "records/record_files.h"
+#include "rules/field.h"
+#include "window/qt/main_window.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <sstream>
+
+namespace trempal {
+namespace {
+
+long fromEnvironment(const char* name, long fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+// The offscreen platform warns at every window it cannot raise or size-hint; in a long run that drowns the report.
+QtMessageHandler otherMessages = nullptr;
+void dropPlatformLimits(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        otherMessages(type, context, message);
+}
+
+struct Box {
+    std::string text, title;
+};
+
+// What a player can see of the game at one moment, in one line: equal lines mean nothing has changed.
+std::string describe(const Program& p, bool withMinePictures = true)
+{
+    const GameState& s = p.game.state;
+    const GameWindow& w = p.game.window;
+    std::ostringstream out;
+    out << "cell " << s.cell << ", lives " << s.lives << ", level " << s.level << ", best " << s.bestLevel
+        << ", pos (" << s.posX << ',' << s.posY << "), mines";
+    for (auto mine : kMines)
+        out << ' ' << s.*mine;
+    out << ", igrok (" << w.igrok.left << ',' << w.igrok.top << (w.igrok.visible ? " shown" : " hidden")
+        << "), exit " << (w.exit1.visible ? "shown" : "hidden");
+    if (withMinePictures) {
+        out << ", mine pictures ";
+        for (auto picture : kMinePictures)
+            out << ((w.*picture).visible ? '+' : '-');
+    }
+    out << ", rmin '" << w.rmin.caption << "', life '" << w.life.caption << "', Label2 '" << w.Label2.caption
+        << "', tabl " << (p.records.tabl.window ? (p.records.tabl.visible ? "shown" : "hidden") : "absent")
+        << ", tabl2 " << (p.records.tabl2.window ? (p.records.tabl2.visible ? "shown" : "hidden") : "absent");
+    return out.str();
+}
+
+class Monkey {
+public:
+    Monkey(unsigned long seed, QString records) : seed_(seed), random_(seed), records_(std::move(records))
+    {
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+        if (!QTest::qWaitForWindowActive(&window_))
+            fail("the main window never became active");
+        window_.timer().blockSignals(true);
+        for (QAction* action : window_.findChildren<QAction*>())
+            if (action->objectName() == "new")
+                QObject::connect(action, &QAction::triggered, [this] { ++newGames_; });
+        answerer_.onShow = [this](QMessageBox* box) { boxShown(box); };
+        qApp->installEventFilter(&answerer_);
+    }
+
+    ~Monkey()
+    {
+        qApp->removeEventFilter(&answerer_);
+        // Record windows closed by their close box wait for the event loop to be deleted.
+        QTest::qWait(1);
+    }
+
+    // Plays `count` events and stops at the first broken invariant.
+    void play(long count)
+    {
+        for (index_ = 0; index_ < count && failure_.empty(); ++index_) {
+            const Before before{state().cell, state().level, program().records.tabl.visible};
+            boxes_.clear();
+            newGames_ = 0;
+            ticked_ = false;
+            steps_ = 0;
+            const std::string what = playOne() + closeMenus();
+            trace_.push_back(std::to_string(index_) + ": " + what);
+            if (trace_.size() > 12)
+                trace_.pop_front();
+            layMinesFromStream();
+            check(before);
+        }
+        const GameState& s = state();
+        std::printf("monkey: seed %lu, %ld events: %ld arrivals on the exit, %ld levels completed, %ld arrivals "
+                    "left before a tick, %ld game overs, %ld records stored, %ld winner views, %ld resets, "
+                    "%ld events sent while a box was open, %ld stretches of real time, %ld menus opened by keys, "
+                    "highest level %d; "
+                    "now cell %d, level %d\n",
+                    seed_, index_, arrivals_, completions_, leftBeforeTick_, gameOvers_, recordsStored_,
+                    winnerViews_, resets_, blockedEvents_, realTime_, menusClosed_, highestLevel_, s.cell, s.level);
+    }
+
+    const std::string& failure() const { return failure_; }
+
+private:
+    struct Before {
+        int cell, level;
+        bool tablVisible;
+    };
+
+    // Answers every message box as soon as its own event loop runs, first letting the monkey look at it.
+    struct Answerer : QObject {
+        std::function<void(QMessageBox*)> onShow;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto* box = qobject_cast<QMessageBox*>(watched))
+                    QTimer::singleShot(0, box, [this, box] {
+                        onShow(box);
+                        box->button(QMessageBox::Ok)->click();
+                    });
+            return false;
+        }
+    };
+
+    Program& program() { return window_.program(); }
+    GameState& state() { return program().game.state; }
+    GameWindow& values() { return program().game.window; }
+
+    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool chance(int percent) { return roll(100) < percent; }
+
+    void fail(const std::string& why)
+    {
+        if (!failure_.empty())
+            return;
+        std::ostringstream out;
+        out << "seed " << seed_ << ", event " << index_ << ": " << why << "\n  now: " << describe(program())
+            << "\n  last events:";
+        for (const auto& line : trace_)
+            out << "\n    " << line;
+        out << "\n  replay: TREMPAL_MONKEY_SEED=" << seed_ << " TREMPAL_MONKEY_EVENTS=" << index_ + 1;
+        failure_ = out.str();
+    }
+
+    void expect(bool holds, const std::string& why)
+    {
+        if (!holds)
+            fail(why);
+    }
+
+    std::string playOne()
+    {
+        const auto& records = program().records;
+        // An arrival on the exit is most often followed by its tick, as the 10 ms timer would.
+        if (state().cell == kExitCell && chance(80))
+            return ticked_ = true, tick();
+        const int r = roll(100);
+        if (r < 58)
+            return mainWindowKey();
+        if (r < 72)
+            return ticked_ = true, tick();
+        if (r < 73)
+            return ticked_ = true, realTime();
+        if (r < 76)
+            return doubleClickExit();
+        if (r < 77)
+            return doubleClickAnywhere();
+        if (r < 78)
+            return menu("new");
+        if (r < 80)
+            return winnerView();
+        if (r < 81)
+            return resetTable();
+        if (r < 82)
+            return menu("prog");
+        if (records.tabl.visible && r < 92)
+            return enterName();
+        if (records.tabl.visible && r < 94)
+            return clickOk(window_.recordEntry(), "tabl");
+        if (records.tabl.visible && r < 95)
+            return closeBox(window_.recordEntry(), "tabl");
+        if (records.tabl2.visible && r < 97)
+            return clickOk(window_.winnerView(), "tabl2");
+        if (records.tabl2.visible && r < 98)
+            return closeBox(window_.winnerView(), "tabl2");
+        return mainWindowKey();
+    }
+
+    // A player's key: mostly arrows, a good share of them towards the exit around the mines, and every other kind
+    // of key now and then, with or without modifiers, but never Ctrl+Q, which ends the program.
+    std::pair<Qt::Key, Qt::KeyboardModifiers> randomKey()
+    {
+        static constexpr Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
+        static constexpr Qt::Key others[] = {
+            Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Shift,    Qt::Key_Control,  Qt::Key_Alt,    Qt::Key_Escape,
+            Qt::Key_Space,  Qt::Key_Tab,    Qt::Key_Backspace, Qt::Key_Home,    Qt::Key_End,    Qt::Key_PageUp,
+            Qt::Key_PageDown, Qt::Key_Insert, Qt::Key_Delete,  Qt::Key_Meta,    Qt::Key_Menu,   Qt::Key_F3,
+            Qt::Key_F4,     Qt::Key_F5,     Qt::Key_F10,      Qt::Key_F12,      Qt::Key_CapsLock};
+        Qt::Key key;
+        const int r = roll(100);
+        if (r < 36)
+            key = guidedArrow().value_or(arrows[roll(4)]);
+        else if (r < 70)
+            key = arrows[roll(4)];
+        else if (r < 71)
+            key = Qt::Key_F2;
+        else if (r < 73)
+            key = Qt::Key_F1;
+        else if (r < 84)
+            key = static_cast<Qt::Key>(Qt::Key_A + roll(26));
+        else if (r < 87)
+            key = static_cast<Qt::Key>(Qt::Key_0 + roll(10));
+        else
+            key = others[roll(static_cast<int>(std::size(others)))];
+        Qt::KeyboardModifiers modifiers;
+        if (chance(10)) {
+            static constexpr Qt::KeyboardModifier all[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+            modifiers = all[roll(3)];
+        }
+        if (key == Qt::Key_Q)
+            modifiers &= ~Qt::ControlModifier;
+        return {key, modifiers};
+    }
+
+    // The first arrow of a shortest way round the mines from the player's cell to the exit, if there is one.
+    std::optional<Qt::Key> guidedArrow()
+    {
+        const auto from = cellAt(values().igrok.left, values().igrok.top);
+        if (!from)
+            return std::nullopt;
+        std::array<bool, kExitCell + 1> mined{};
+        for (auto mine : kMines)
+            mined[state().*mine] = true;
+        const auto next = [](int cell, int arrow) -> int {
+            switch (arrow) {
+            case 0: return columnOf(cell) > 0 ? cell - 1 : 0;
+            case 1: return rowOf(cell) > 0 ? cell - kColumns : 0;
+            case 2: return columnOf(cell) < kColumns - 1 ? cell + 1 : 0;
+            default: return rowOf(cell) < kRows - 1 ? cell + kColumns : 0;
+            }
+        };
+        std::array<int, kExitCell + 1> distance;
+        distance.fill(-1);
+        std::deque<int> queue{kExitCell};
+        distance[kExitCell] = 0;
+        while (!queue.empty()) {
+            const int cell = queue.front();
+            queue.pop_front();
+            for (int arrow = 0; arrow < 4; ++arrow) {
+                const int n = next(cell, arrow);
+                if (n && !mined[n] && distance[n] < 0) {
+                    distance[n] = distance[cell] + 1;
+                    queue.push_back(n);
+                }
+            }
+        }
+        static constexpr Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
+        for (int arrow = 0; arrow < 4; ++arrow) {
+            const int n = next(*from, arrow);
+            if (n && distance[n] >= 0 && (distance[*from] < 0 || distance[n] < distance[*from]))
+                return keys[arrow];
+        }
+        return std::nullopt;
+    }
+
+    static std::string keyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        return QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString();
+    }
+
+    std::string mainWindowKey()
+    {
+        const auto [key, modifiers] = randomKey();
+        // A player clicks the main window before typing to it again.
+        QApplication::setActiveWindow(&window_);
+        const bool shortcut = !modifiers && (key == Qt::Key_F1 || key == Qt::Key_F2);
+        everStepped_ = everStepped_ || !shortcut;
+        // A modifier is a key of its own: Shift+Left is two steps.
+        steps_ = shortcut ? 0 : modifiers ? 2 : 1;
+        const std::string before = describe(program());
+        QTest::keyClick(window_.windowHandle(), key, modifiers);
+        if (key == Qt::Key_F1 && !modifiers) {
+            expect(describe(program()) == before, "F1 changed the game: " + before);
+            expect(boxes_.empty(), "F1 opened a box");
+        }
+        if (key == Qt::Key_F2 && !modifiers)
+            expect(newGames_ == 1, "F2 started " + std::to_string(newGames_) + " new games");
+        return "key " + keyName(key, modifiers);
+    }
+
+    std::string tick()
+    {
+        window_.timer().blockSignals(false);
+        const bool ran = QMetaObject::invokeMethod(&window_.timer(), "timeout");
+        window_.timer().blockSignals(true);
+        expect(ran, "the timer's timeout could not be raised");
+        return "tick";
+    }
+
+    // Alt and then an arrow open the menu from the keyboard, where Return could choose the exit: the monkey
+    // closes a menu that a key opened, as a player who did not mean to open it would, and chooses menu items
+    // through their actions instead.
+    std::string closeMenus()
+    {
+        if (!QApplication::activePopupWidget())
+            return "";
+        ++menusClosed_;
+        const std::string before = describe(program());
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        expect(!QApplication::activePopupWidget(), "a menu opened from the keyboard does not close with Escape");
+        // Escape leaves the menu bar's own keyboard mode too, which closing its menu has gone back to.
+        QTest::keyClick(window_.menuBar(), Qt::Key_Escape);
+        expect(describe(program()) == before, "closing a menu changed the game");
+        return ", a menu opened: Escape";
+    }
+
+    // A stretch of real time in the event loop, in which the real timer ticks; an arrival on the exit that is
+    // waiting for its tick gets it before the stretch ends.
+    std::string realTime()
+    {
+        ++realTime_;
+        const int ms = 1 + roll(12);
+        window_.timer().blockSignals(false);
+        QTest::qWait(ms);
+        for (int i = 0; i < 400 && state().cell == kExitCell; ++i)
+            QTest::qWait(5);
+        window_.timer().blockSignals(true);
+        expect(state().cell != kExitCell, "the running timer left an arrival on the exit waiting for 2 s");
+        return "real time " + std::to_string(ms) + " ms";
+    }
+
+    // A real double click as the window system delivers it: press, release, double click, release.
+    void doubleClick(QWindow* handle, QPoint at)
+    {
+        QTest::mousePress(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
+    }
+
+    std::string doubleClickExit()
+    {
+        // The smiley lies above the exit, so while it stands on the exit it takes the double click itself.
+        const Picture& igrok = values().igrok;
+        const bool covered = igrok.visible && cellAt(igrok.left, igrok.top) == kExitCell;
+        const bool shown = values().exit1.visible && !covered;
+        GameWindow expected = values();
+        for (std::size_t i = 0; i < std::size(kMines); ++i)
+            if (shown && state().*kMines[i] != 0)
+                (expected.*kMinePictures[i]).visible = true;
+        const std::string before = describe(program(), false);
+        QApplication::setActiveWindow(&window_);
+        doubleClick(window_.windowHandle(), window_.field().control("exit1")->mapTo(&window_, QPoint(13, 13)));
+        // Showing the mines changes nothing else, and a hidden exit takes no double click at all.
+        expect(boxes_.empty(), "a double click on the exit opened a box");
+        for (std::size_t i = 0; i < std::size(kMines); ++i)
+            expect((values().*kMinePictures[i]).visible == (expected.*kMinePictures[i]).visible,
+                   "mine picture " + std::to_string(i + 1) + " after a double click on the " +
+                       (shown ? "shown" : covered ? "covered" : "hidden") + " exit");
+        expect(describe(program(), false) == before,
+               "a double click on the exit changed more than the mine pictures: " + before);
+        return std::string("double click on the ") + (shown ? "shown" : covered ? "covered" : "hidden") + " exit";
+    }
+
+    std::string doubleClickAnywhere()
+    {
+        const QPoint at(roll(window_.field().width()), roll(window_.field().height()));
+        const std::string before = describe(program());
+        const auto exitArea = window_.field().control("exit1")->geometry();
+        QApplication::setActiveWindow(&window_);
+        doubleClick(window_.windowHandle(), window_.field().mapTo(&window_, at));
+        if (!exitArea.contains(at))
+            expect(describe(program()) == before, "a double click off the exit changed the game: " + before);
+        return "double click at (" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ")";
+    }
+
+    std::string menu(const char* name)
+    {
+        for (QAction* action : window_.findChildren<QAction*>())
+            if (action->objectName() == name) {
+                const std::string before = describe(program());
+                action->trigger();
+                if (std::string_view(name) == "prog") {
+                    // Only a level completion that was due when it opened can come inside its box.
+                    expect(!boxes_.empty() && boxes_[0].title == "О программе..." &&
+                               boxes_[0].text == "Эту игру сделал Лусварин на Квенлар 6.3",
+                           "About did not show its box");
+                    expect(boxes_.size() > 1 || describe(program()) == before, "About changed the game: " + before);
+                }
+                return std::string("menu ") + name;
+            }
+        fail(std::string("no menu item ") + name);
+        return "";
+    }
+
+    std::string winnerView()
+    {
+        ++winnerViews_;
+        menu("pobed");
+        // The view reads both files afresh: a fresh table until something is stored.
+        auto* view = window_.winnerView();
+        expect(view && view->isVisible(), "the winner view is not shown");
+        if (view) {
+            const QString name = static_cast<QLabel*>(view->control("Label1"))->text();
+            const QString level = static_cast<QLabel*>(view->control("Label2"))->text();
+            expect(name.toStdString() == readBack(storedName_), "the winner view shows the name '" +
+                                                                     name.toStdString() + "'");
+            expect(level.toStdString() == std::to_string(storedLevel_),
+                   "the winner view shows the level '" + level.toStdString() + "'");
+        }
+        return "winner view";
+    }
+
+    std::string resetTable()
+    {
+        ++resets_;
+        menu("newt");
+        stored_ = true;
+        storedLevel_ = 1;
+        storedName_ = " ";
+        return "table reset";
+    }
+
+    // A name a player might type, held to what the winner view's name label has room for.
+    QString randomName()
+    {
+        static const QString letters = QStringLiteral(
+            "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯabcxyzABCXYZ0123456789 ,\"'<>&-_.!?");
+        QString name;
+        for (int n = roll(15); n > 0; --n)
+            name += letters[roll(static_cast<int>(letters.size()))];
+        const QFontMetrics metrics(qt::font(kFontRecords));
+        while (metrics.horizontalAdvance(name) > qt::px(kWinnerViewControls[0].width))
+            name.chop(1);
+        return name;
+    }
+
+    // Clicks into the name box, selects what is there, types a new name over it, and mostly presses OK too.
+    std::string enterName()
+    {
+        auto* entry = window_.recordEntry();
+        QWindow* handle = entry->windowHandle();
+        QWidget* box = entry->control("Text1");
+        QApplication::setActiveWindow(entry);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, box->mapTo(entry, box->rect().center()));
+        QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
+        const QString name = randomName();
+        for (QChar c : name)
+            QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (name.isEmpty())
+            QTest::keyClick(handle, Qt::Key_Delete);
+        typedName_ = name.toStdString();
+        std::string what = "name '" + typedName_ + "'";
+        if (chance(80))
+            what += ", " + clickOk(entry, "tabl");
+        return what;
+    }
+
+    template <class W>
+    std::string clickOk(qt::Form<W>* form, const char* which)
+    {
+        const bool entry = std::string_view(which) == "tabl";
+        const std::string level = entry ? static_cast<QLabel*>(form->control("Label2"))->text().toStdString() : "";
+        QWidget* ok = form->control("Command1");
+        QApplication::setActiveWindow(form);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, ok->mapTo(form, ok->rect().center()));
+        expect(!form->isVisible(), std::string("OK did not hide ") + which);
+        if (entry) {
+            // What the window told the player is what the table now holds.
+            ++recordsStored_;
+            stored_ = true;
+            storedLevel_ = std::atoi(level.c_str());
+            storedName_ = typedName_;
+        }
+        return std::string("OK of ") + which;
+    }
+
+    template <class W>
+    std::string closeBox(qt::Form<W>* form, const char* which)
+    {
+        form->windowHandle()->close();
+        if (std::string_view(which) == "tabl")
+            typedName_.clear();
+        return std::string("close box of ") + which;
+    }
+
+    // The mines as a clock of the stream's would have laid them, after every laying the event made.
+    void layMinesFromStream()
+    {
+        const bool laid = newGames_ > 0 ||
+                          std::any_of(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Выход"; });
+        if (!laid)
+            return;
+        const float time = std::uniform_real_distribution<float>(0, 86400)(random_);
+        drawMines(state(), time);
+        placeMinePictures(state(), values());
+        bool near = false;
+        for (int cell : neighbours(kStartCell))
+            for (auto mine : kMines)
+                near = near || (cell != 0 && state().*mine == cell);
+        values().rmin.caption = near ? kMineNear : kNoMineNear;
+        window_.refresh();
+    }
+
+    // What every box must show, and what the main window must not take while one is open.
+    void boxShown(QMessageBox* box)
+    {
+        const Box b{box->text().toStdString(), box->windowTitle().toStdString()};
+        const bool completion = b.title == "Выход";
+        // The timer ticks on inside any box, so an arrival whose tick was still due completes inside another
+        // box; but no box opens over a completion, and nothing else opens over a box.
+        if (!open_.empty() && (!completion || std::any_of(open_.begin(), open_.end(), [](const Box& o) {
+                                   return o.title == "Выход";
+                               })))
+            fail("the box '" + b.text + "' opened over the box '" + open_.back().text + "'");
+        boxes_.push_back(b);
+        open_.push_back(b);
+        if (completion) {
+            expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
+            expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
+            const QPoint exitPlace(qt::px(playerPlace(kExitCell).left), qt::px(playerPlace(kExitCell).top));
+            expect(window_.field().control("igrok")->pos() == exitPlace, "the smiley is not on the exit in its box");
+            expect(static_cast<QLabel*>(window_.field().control("Label2"))->text() == QString::number(state().level),
+                   "the level label in the exit box is not the level just completed");
+        } else if (b.title == "Конец игры") {
+            expect(b.text == "GAME OVER", "the game-over box says '" + b.text + "'");
+            expect(state().lives <= 0, "a game over with " + std::to_string(state().lives) + " lives");
+        } else if (b.title != "О программе...") {
+            fail("an unexpected box '" + b.title + "': " + b.text);
+        }
+        // No key, no shortcut and no double click reaches the main window now, and a tick that comes starts no
+        // second completion.
+        const std::string before = describe(program());
+        const bool due = !completion && state().cell == kExitCell;
+        const int r = roll(100);
+        if (r < 30) {
+            ++blockedEvents_;
+            const auto [key, modifiers] = randomKey();
+            QTest::keyClick(window_.windowHandle(), key, modifiers);
+        } else if (r < 50) {
+            ++blockedEvents_;
+            tick();
+        } else if (r < 55) {
+            ++blockedEvents_;
+            doubleClick(window_.windowHandle(), window_.field().control("exit1")->mapTo(&window_, QPoint(13, 13)));
+        }
+        if (due && r >= 30 && r < 50)
+            expect(state().cell == kStartCell, "a tick inside the box '" + b.text + "' left the arrival waiting");
+        else
+            expect(describe(program()) == before, "an event while the box '" + b.text + "' was open changed the game");
+        open_.pop_back();
+    }
+
+    // The invariants, after every event.
+    void check(const Before& before)
+    {
+        checkPlayer();
+        checkNumbers();
+        checkForm(window_.field(), values(), kGameControls);
+        checkRecordWindow(program().records.tabl, window_.recordEntry(), kRecordEntryControls);
+        checkRecordWindow(program().records.tabl2, window_.winnerView(), kWinnerViewControls);
+        checkTimer();
+        checkLevels(before);
+        checkGameOver(before);
+        checkRecordFiles();
+        highestLevel_ = std::max<int>(highestLevel_, state().level);
+    }
+
+    void checkPlayer()
+    {
+        const Picture& igrok = values().igrok;
+        expect(cellAt(igrok.left, igrok.top).has_value(),
+               "the smiley stands off the player places at (" + std::to_string(igrok.left) + "," +
+                   std::to_string(igrok.top) + ") twips");
+        expect(window_.field().control("igrok")->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
+               "the smiley's widget is not at its place");
+    }
+
+    void checkNumbers()
+    {
+        const GameState& s = state();
+        expect(s.cell >= 0 && s.cell <= kExitCell, "cell " + std::to_string(s.cell));
+        for (auto mine : kMines)
+            expect(s.*mine >= 0 && s.*mine <= 47, "a mine in " + std::to_string(s.*mine));
+        expect(s.lives >= 0 && s.lives <= 5 && (s.lives > 0 || !everStepped_), "lives " + std::to_string(s.lives));
+        expect(values().Label2.caption == std::to_string(s.level), "the level label does not show the level");
+        for (std::size_t i = 0; i < std::size(kMines); ++i) {
+            const int cell = s.*kMines[i];
+            const Picture& p = values().*kMinePictures[i];
+            if (cell >= kStartCell)
+                expect(Place{p.left, p.top} == minePlace(cell),
+                       "mine picture " + std::to_string(i + 1) + " is not on its mine's cell");
+        }
+    }
+
+    // Every widget shows its control's values, and every shown caption fits its label in the font it has.
+    template <class W, std::size_t N>
+    void checkForm(qt::Form<W>& form, W& window, const ControlLayout<W> (&rows)[N])
+    {
+        for (const auto& row : rows) {
+            QWidget* widget = form.control(row.name);
+            const std::string name(row.name);
+            std::visit(
+                [&](auto member) {
+                    const auto& control = window.*member;
+                    using C = std::remove_cvref_t<decltype(control)>;
+                    if constexpr (std::is_same_v<C, Label>) {
+                        auto* label = static_cast<QLabel*>(widget);
+                        expect(label->text() == qt::text(control.caption), name + " does not show its caption");
+                        expect(label->isVisibleTo(&form) == control.visible, name + " is not shown as its value says");
+                        const QFontMetrics metrics(label->font());
+                        if (label->isVisible())
+                            expect(metrics.horizontalAdvance(label->text()) <= label->width() &&
+                                       metrics.height() <= label->height(),
+                                   name + " clips its caption '" + control.caption + "'");
+                    } else if constexpr (std::is_same_v<C, Picture>) {
+                        expect(widget->isVisibleTo(&form) == control.visible, name + " is not shown as its value says");
+                        expect(widget->pos() == QPoint(qt::px(control.left), qt::px(control.top)),
+                               name + " is not at its place");
+                    } else if constexpr (std::is_same_v<C, TextBox>) {
+                        expect(static_cast<QLineEdit*>(widget)->text().toStdString() == control.text,
+                               name + " does not hold its text");
+                        expect(control.text == typedName_, name + " holds '" + control.text + "', not the name typed");
+                    }
+                },
+                row.control);
+        }
+    }
+
+    template <class W, std::size_t N>
+    void checkRecordWindow(SecondaryWindow<W>& holder, qt::Form<W>* form, const ControlLayout<W> (&rows)[N])
+    {
+        expect(holder.window.has_value() == (form != nullptr), "a record window and its widget disagree");
+        if (!form || !holder.window)
+            return;
+        expect(form->isVisible() == holder.visible, "a record window is not shown as its value says");
+        checkForm(*form, *holder.window, rows);
+    }
+
+    void checkTimer()
+    {
+        expect(window_.timer().isActive() == values().Timer1.enabled, "the timer does not run as Timer1 says");
+        expect(state().cell != kExitCell || values().Timer1.enabled, "an arrival on the exit with no timer");
+    }
+
+    // One arrival on the exit gives one level: its first tick completes it with one box, unless a step off the
+    // exit or a new game came first; nothing else changes the level.
+    void checkLevels(const Before& before)
+    {
+        const long completed =
+            std::count_if(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Выход"; });
+        const int cell = state().cell;
+        if (before.cell != kExitCell && cell == kExitCell)
+            ++arrivals_;
+        if (before.cell == kExitCell && cell != kExitCell && completed == 0)
+            ++leftBeforeTick_;
+        completions_ += completed;
+        if (newGames_ > 0) {
+            expect(completed == 0 && state().level == 1 && cell == kStartCell, "a new game did not start at level 1");
+        } else {
+            expect(completed <= 1, std::to_string(completed) + " levels completed by one event");
+            expect(completed == 0 || before.cell == kExitCell, "a level completed with no arrival on the exit");
+            expect(state().level == before.level + completed,
+                   "the level went from " + std::to_string(before.level) + " to " + std::to_string(state().level) +
+                       " with " + std::to_string(completed) + " exit boxes");
+            expect(!ticked_ || before.cell != kExitCell || completed == 1,
+                   "a tick found the player on the exit and completed nothing");
+        }
+        if (completed)
+            expect(cell == kStartCell && values().igrok.left == kStartPlace.left &&
+                       values().igrok.top == kStartPlace.top && values().igrok.visible && values().exit1.visible,
+                   "after a completion the smiley is not shown on the start cell");
+        expect(arrivals_ == completions_ + leftBeforeTick_ + (cell == kExitCell),
+               "arrivals " + std::to_string(arrivals_) + ", completions " + std::to_string(completions_) +
+                   ", left before a tick " + std::to_string(leftBeforeTick_));
+    }
+
+    // A game over hides the play and hands a level that beats the stored one to the record window.
+    void checkGameOver(const Before& before)
+    {
+        const long overs =
+            std::count_if(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Конец игры"; });
+        gameOvers_ += overs;
+        if (overs == 0)
+            return;
+        expect(overs <= steps_, std::to_string(steps_) + " steps ended " + std::to_string(overs) + " games");
+        if (steps_ > 1)
+            return;  // the second step goes on from the end of the game
+        const GameWindow& w = values();
+        bool minesHidden = true;
+        for (auto picture : kMinePictures)
+            minesHidden = minesHidden && !(w.*picture).visible;
+        expect(state().lives == 3 && !w.igrok.visible && !w.exit1.visible && minesHidden,
+               "a game over did not hide the play and give 3 lives");
+        expect(state().bestLevel == storedLevel_,
+               "the game over read the best level " + std::to_string(state().bestLevel));
+        const auto& tabl = program().records.tabl;
+        if (state().level > storedLevel_)
+            expect(tabl.visible && tabl.window->r == state().level &&
+                       tabl.window->Label2.caption == std::to_string(state().level),
+                   "a record of level " + std::to_string(state().level) + " was not offered");
+        else
+            expect(tabl.visible == before.tablVisible, "a game over that set no record changed the record window");
+    }
+
+    static std::string readBack(const std::string& name)
+    {
+        const auto first = name.find_first_not_of(" \t");
+        return first == std::string::npos ? "" : name.substr(first);
+    }
+
+    // Once written, the files always read back: the level parses, and the name is the one last stored as a
+    // reader sees it (leading blanks are not part of a text item).
+    void checkRecordFiles()
+    {
+        const auto read = [&](std::string_view name) -> std::optional<std::string> {
+            QFile file(records_ + "/trempal/" + qt::text(name));
+            if (!file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return file.readAll().toStdString();
+        };
+        const auto level = read(kLevelFile);
+        const auto name = read(kNameFile);
+        if (!stored_) {
+            expect(!level && !name, "a record file was written before any record or reset");
+            return;
+        }
+        expect(level && parseNumberItem(*level) == storedLevel_,
+               "rec.txt does not read back as " + std::to_string(storedLevel_) + ": '" + level.value_or("") + "'");
+        expect(name && parseTextItem(*name) == readBack(storedName_),
+               "reco.txt does not read back as '" + storedName_ + "': '" + name.value_or("") + "'");
+    }
+
+    unsigned long seed_;
+    std::mt19937_64 random_;
+    QString records_;
+    Answerer answerer_;
+    qt::MainWindow window_;
+
+    long index_ = 0;
+    std::string failure_;
+    std::deque<std::string> trace_;
+    std::vector<Box> boxes_;  // every box the event showed
+    std::vector<Box> open_;   // the boxes open now, the innermost last
+    int newGames_ = 0;
+    bool ticked_ = false;  // the event was a tick of the timer or a stretch of real time
+    int steps_ = 0;        // how many steps the event's keys ran
+    bool everStepped_ = false;
+
+    // The monkey's own account of the winners' table and of the name box.
+    bool stored_ = false;
+    int storedLevel_ = kFreshLevel;
+    std::string storedName_;
+    std::string typedName_;
+
+    long arrivals_ = 0, completions_ = 0, leftBeforeTick_ = 0, gameOvers_ = 0, recordsStored_ = 0;
+    long winnerViews_ = 0, resets_ = 0, blockedEvents_ = 0, realTime_ = 0, menusClosed_ = 0;
+    int highestLevel_ = 0;
+};
+
+TEST(Monkey, PlaysTheRealWindowsAndKeepsEveryInvariant)
+{
+    QTemporaryDir records;
+    ASSERT_TRUE(records.isValid());
+    qputenv("XDG_DATA_HOME", records.path().toUtf8());
+    const auto seed = static_cast<unsigned long>(fromEnvironment("TREMPAL_MONKEY_SEED", 1));
+    const long events = fromEnvironment("TREMPAL_MONKEY_EVENTS", 5000);
+    otherMessages = qInstallMessageHandler(dropPlatformLimits);
+    Monkey monkey(seed, records.path());
+    monkey.play(events);
+    qInstallMessageHandler(otherMessages);
+    EXPECT_TRUE(monkey.failure().empty()) << monkey.failure();
+}
+
+}  // namespace
+}  // namespace trempal
