@@ -216,6 +216,7 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_EQ(state().lives, 5);
     EXPECT_TRUE(shown(control("igrok")));
     EXPECT_EQ(BoxAnswerer::text(control("Label2")), "1");
+    clearMines();  // a mine drawn on the start cell would take a life at a step in place
     // A bare Ctrl is a key press like any other, as in the Qt build; the Q that follows is the exit.
     key(VK_CONTROL, true);
     EXPECT_EQ(state().lives, 5);
