@@ -98,7 +98,7 @@ void Win32Platform::messageBox(std::string_view text, std::string_view title, Bo
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM list) -> BOOL {
-            wchar_t name[std::size(kWindowClass)];
+            wchar_t name[64];
             if (GetClassNameW(window, name, static_cast<int>(std::size(name))) > 0 &&
                 std::wstring_view(name) == kWindowClass && IsWindowEnabled(window)) {
                 reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
