@@ -1,0 +1,482 @@
+#!/bin/bash
+# End to end: the built game on a private X server, played with real key and mouse events and checked by screenshots.
+#
+# usage: play.sh CASE TREMPAL ASSETS, CASE one of: start, level, record. Exits 77 (skipped) when a tool is missing.
+# Every screenshot is of the main window's client area, whose top-left corner stands at screen pixel (201, 160) when
+# no window manager moves it; places below are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
+set -euo pipefail
+
+case_name=$1
+trempal=$2
+assets=$3
+
+for tool in Xvfb xdotool xdpyinfo import convert awk cmp; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (tools/install-deps installs it)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb=""
+game=""
+finish() {
+    local status=$?
+    for pid in $game $xvfb; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+    exit "$status"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    exit 1
+}
+
+# The first display from :90 on that no other server holds; the lock file naming our server proves it is ours.
+start_server() {
+    local n
+    for n in $(seq 90 160); do
+        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
+            continue
+        fi
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        for _ in $(seq 50); do
+            if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return
+            fi
+            kill -0 "$xvfb" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+        xvfb=""
+    done
+    fail "no display from :90 to :160 was free for Xvfb"
+}
+
+start_game() {
+    mkdir -p "$work/data"
+    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb \
+        "$trempal" >"$work/trempal.log" 2>&1 &
+    game=$!
+    main=$(wait_window '^Тремпаль  v\.2\.0$')
+}
+
+# The first shown window whose title matches, within 5 s.
+wait_window() {
+    local id
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no window titled $1 came up"
+}
+
+no_window() {
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the window titled $1 stays shown"
+}
+
+# Keys as the keyboard sends them, to the window that has the input focus, as a player's click would give it.
+keys_to() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window"
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.05
+    done
+}
+
+# Answers a message box with Return.
+answer() {
+    local box
+    box=$(wait_window "$1")
+    keys_to "$box" Return
+    no_window "$1"
+}
+
+# How many of the game's windows are shown; a menu list is one of them while it is open.
+windows_shown() { xdotool search --onlyvisible --class '^trempal$' 2>/dev/null | wc -l; }
+
+wait_windows() {
+    for _ in $(seq 50); do
+        [ "$(windows_shown)" -eq "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$(windows_shown) windows shown, not $1"
+}
+
+# Clicks "Меню" or "Справка" in the menu bar and walks the list with keys, `Right` opening the sub-list:
+# `choose "$menu" Down Down Right Return`.
+choose() {
+    local title=$1 open
+    shift
+    open=$(windows_shown)
+    xdotool windowfocus --sync "$main"
+    xdotool mousemove "$title" 150 click 1
+    open=$((open + 1))
+    wait_windows "$open"
+    for key in "$@"; do
+        xdotool key "$key"
+        if [ "$key" = Right ]; then
+            open=$((open + 1))
+            wait_windows "$open"
+        fi
+        sleep 0.1
+    done
+}
+# Where the menu bar's two titles lie on the screen in Qt's own style and the fonts tools/install-deps brings.
+menu=228
+help=287
+
+expect_exit() {
+    for _ in $(seq 50); do
+        kill -0 "$game" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game" 2>/dev/null && fail "the program is still running"
+    local status=0
+    wait "$game" || status=$?
+    game=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/trempal.log")"
+}
+
+expect_file() {
+    printf '%b' "$2" | cmp -s - "$work/data/trempal/$1" ||
+        fail "$1 holds $(od -An -c "$work/data/trempal/$1" 2>/dev/null || echo nothing), not $2"
+}
+
+# The pictures as the screen must show them, and the questions a screenshot answers.
+for picture in player mine exit field; do
+    convert "$assets/$picture.bmp" -depth 8 -compress none "$work/$picture.ppm"
+done
+cat >"$work/query.awk" <<'AWK'
+# Answers queries on the last file, a screenshot, with the pictures before it: `pic NAME X Y` is 1 where an exact
+# copy of the picture stands at (X, Y); `dark`, `red` count the black-ish or dark red pixels of a rectangle X Y W H,
+# `ink` is 1 when it has any black-ish pixel, and `sum` is a checksum of its pixels.
+FNR == 1 { name = FILENAME; sub(/.*\//, "", name); sub(/\.ppm$/, "", name); t = 0 }
+name != "shot" {
+    for (i = 1; i <= NF; i++) {
+        t++
+        if (t == 2) W[name] = $i
+        else if (t == 3) H[name] = $i
+        else if (t > 4) R[name, t - 5] = $i
+    }
+    next
+}
+{
+    for (i = 1; i <= NF; i++) {
+        t++
+        if (t == 2) SW = $i
+        else if (t > 4) P[t - 5] = $i + 0
+    }
+}
+END {
+    n = split(queries, q, ";")
+    for (k = 1; k <= n; k++) {
+        split(q[k], a, " ")
+        if (a[1] == "pic") {
+            r = a[2]; ok = 1; rw = W[r] * 3
+            for (yy = 0; yy < H[r] && ok; yy++) {
+                base = ((a[4] + yy) * SW + a[3]) * 3
+                for (xx = 0; xx < rw; xx++)
+                    if (R[r, yy * rw + xx] != P[base + xx]) { ok = 0; break }
+            }
+            print ok
+            continue
+        }
+        c = 0
+        for (yy = a[3]; yy < a[3] + a[5]; yy++)
+            for (p = (yy * SW + a[2]) * 3; p < (yy * SW + a[2] + a[4]) * 3; p += 3) {
+                if (a[1] == "dark" || a[1] == "ink") c += P[p] < 100 && P[p + 1] < 100 && P[p + 2] < 100
+                else if (a[1] == "red") c += P[p] == 128 && P[p + 1] == 0 && P[p + 2] == 0
+                else c = (c * 31 + P[p] * 7 + P[p + 1] * 3 + P[p + 2]) % 1000000007
+            }
+        print a[1] == "ink" ? (c > 0) : c
+    }
+}
+AWK
+
+# One screenshot of the client area, then `ask` answers a line for each query argument on it.
+shoot() {
+    import -window root -crop 402x382+201+160 +repage -depth 8 -compress none "$work/shot.ppm"
+    if [ -n "${TREMPAL_E2E_SHOTS:-}" ]; then
+        local n
+        n=$(($(cat "$work/shots" 2>/dev/null || echo 0) + 1))
+        echo "$n" >"$work/shots"
+        convert "$work/shot.ppm" "$TREMPAL_E2E_SHOTS/$case_name-$(printf %02d "$n").png"
+    fi
+}
+ask() {
+    local IFS=';'
+    awk -v queries="$*" -f "$work/query.awk" "$work/player.ppm" "$work/mine.ppm" "$work/exit.ppm" \
+        "$work/field.ppm" "$work/shot.ppm"
+}
+look() {
+    shoot
+    ask "$@"
+}
+
+# Waits up to 5 s for the screen to give the answers EXPECTED (space-separated) to the queries.
+expect_screen() {
+    local what=$1 expected=$2 answer=""
+    shift 2
+    for _ in $(seq 12); do
+        answer=$(look "$@" | tr '\n' ' ')
+        [ "$answer" = "$expected " ] && return 0
+        sleep 0.2
+    done
+    fail "$what: the screen answers '$answer', not '$expected'"
+}
+
+# Pixel places of the layout, in twips / 15 rounded as the game rounds them.
+px() { echo $((($1 + 7) / 15)); }
+player_at() { echo "pic player $(px $((1260 + 500 * (($1 - 1) % 7)))) $(px $((1025 + 500 * (($1 - 1) / 7))))"; }
+mine_at() { echo "pic mine $(px $((1320 + 500 * (($1 - 1) % 7)))) $(px $((1080 + 500 * (($1 - 1) / 7))))"; }
+exit_at="pic exit $(px 4260) $(px 4025)"
+exit_centre=($((201 + $(px 4260) + 13)) $((160 + $(px 4025) + 13)))
+field="80 64 232 232"
+rmin="256 312 73 25"
+level_label="248 16 41 33"
+# Label1, Label2, Label4, rmin, Label3, life: whether each shows any text.
+labels=("ink 104 16 145 33" "ink 248 16 41 33" "ink 120 312 129 25" "ink $rmin" "ink 120 344 73 25"
+    "ink 200 344 33 25")
+
+# The cells that show a mine picture, with no other dark red on the field. A mine on the start cell lies under
+# the smiley standing there and is not seen; it matters to no way planned from the start.
+mines=()
+read_mines() {
+    local queries=() answers cell
+    for cell in $(seq 47); do queries+=("$(mine_at "$cell")"); done
+    mapfile -t answers < <(look "${queries[@]}" "red $field")
+    mines=()
+    for cell in $(seq 47); do
+        if [ "${answers[cell - 1]}" = 1 ]; then mines+=("$cell"); fi
+    done
+    [ "${#mines[@]}" -ge 1 ] || fail "the double click on the exit showed no mine"
+    [ "${answers[47]}" -eq $((192 * ${#mines[@]})) ] ||
+        fail "${answers[47]} dark red pixels on the field for the mines in cells ${mines[*]}"
+}
+
+show_mines() {
+    xdotool mousemove "${exit_centre[@]}" click --repeat 2 --delay 80 1
+    sleep 0.3
+    read_mines
+}
+
+mined() {
+    local m
+    for m in "${mines[@]}"; do
+        if [ "$m" -eq "$1" ]; then return 0; fi
+    done
+    return 1
+}
+
+# The word of rmin for a cell: a mine left, right, above or below, the start and the exit never counted.
+word_for() {
+    local c=$1 n
+    if [ "$c" -ne 49 ]; then
+        for n in $((c - 7)) $((c + 7)) $(((c - 1) % 7 > 0 ? c - 1 : 0)) $(((c - 1) % 7 < 6 ? c + 1 : 0)); do
+            if [ "$n" -gt 1 ] && [ "$n" -lt 49 ] && mined "$n"; then
+                echo Есть
+                return
+            fi
+        done
+    fi
+    echo Нет
+}
+
+# A shortest way from a cell to one of the targets over cells without mines (but the target's own), into `way`
+# as lines of "KEY CELL"; empty when there is none.
+way=""
+plan() {
+    local from=$1 cell next key head=0 queue
+    shift
+    local -A target=() prev=() move=()
+    for cell in "$@"; do target[$cell]=1; done
+    queue=("$from")
+    prev[$from]=0
+    way=""
+    while [ "$head" -lt "${#queue[@]}" ]; do
+        cell=${queue[head]}
+        head=$((head + 1))
+        if [ -n "${target[$cell]:-}" ] && [ "$cell" -ne "$from" ]; then
+            while [ "$cell" -ne "$from" ]; do
+                way="${move[$cell]} $cell"$'\n'"$way"
+                cell=${prev[$cell]}
+            done
+            return
+        fi
+        for key in Left Up Right Down; do
+            case $key in
+            Left) next=$(((cell - 1) % 7 > 0 ? cell - 1 : 0)) ;;
+            Right) next=$(((cell - 1) % 7 < 6 ? cell + 1 : 0)) ;;
+            Up) next=$((cell > 7 ? cell - 7 : 0)) ;;
+            Down) next=$((cell <= 42 ? cell + 7 : 0)) ;;
+            esac
+            if [ "$next" -eq 0 ] || [ -n "${prev[$next]:-}" ]; then continue; fi
+            if [ -z "${target[$next]:-}" ] && mined "$next"; then continue; fi
+            prev[$next]=$cell
+            move[$next]=$key
+            queue+=("$next")
+        done
+    done
+}
+
+# Walks the planned way, checking the smiley on each free cell and the proximity word after each step there: one
+# word always looks the same, and the two words differ. A mine or the exit at the end is the caller's to check.
+declare -A word_looks=()
+walk() {
+    local key cell word sum other
+    while read -r key cell <&3; do
+        [ -n "$key" ] || continue
+        keys_to "$main" "$key"
+        if mined "$cell" || [ "$cell" -eq 49 ]; then continue; fi
+        expect_screen "the smiley after $key onto cell $cell" 1 "$(player_at "$cell")"
+        word=$(word_for "$cell")
+        sum=$(ask "sum $rmin")
+        if [ -z "${word_looks[$word]:-}" ]; then
+            for other in "${!word_looks[@]}"; do
+                [ "${word_looks[$other]}" != "$sum" ] || fail "rmin looks the same for '$other' and '$word'"
+            done
+            word_looks[$word]=$sum
+        fi
+        [ "${word_looks[$word]}" = "$sum" ] || fail "rmin on cell $cell does not show '$word' (mines ${mines[*]})"
+    done 3<<<"$way"
+}
+
+# F2 until the mines, shown by a double click on the exit, leave a way to it; the mines come from the clock.
+new_game_with_a_way_out() {
+    for _ in 1 2 3 4 5 6; do
+        keys_to "$main" F2
+        expect_screen "F2: the smiley on the start, the exit shown, every label" "1 1 1 1 1 1 1 1" \
+            "$(player_at 1)" "$exit_at" "${labels[@]}"
+        show_mines
+        plan 1 49
+        if [ -n "$way" ]; then return; fi
+    done
+    fail "six new games in a row left no way to the exit"
+}
+
+# Walks to the exit and answers "Уровень пройден!", checking the screen while the box is open and after it.
+complete_level() {
+    local level_before
+    level_before=$(look "sum $level_label")
+    walk
+    wait_window '^Выход$' >/dev/null
+    expect_screen "while the exit box is open: the smiley on the exit, the old level" "1 $level_before" \
+        "$(player_at 49)" "sum $level_label"
+    answer '^Выход$'
+    expect_screen "after the level: the smiley on the start, no mine shown" "1 0" "$(player_at 1)" "red $field"
+    [ "$(ask "sum $level_label")" != "$level_before" ] || fail "the level label did not change"
+}
+
+# Steps onto mines until the game is over.
+lose_every_life() {
+    for _ in $(seq 12); do
+        if mined 1; then
+            keys_to "$main" Left  # on the start a step that does not move lands on the start's own mine
+        else
+            plan 1 "${mines[@]}"
+            [ -n "$way" ] || fail "no way to a mine in ${mines[*]}"
+            walk
+        fi
+        sleep 0.3
+        if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then return; fi
+        expect_screen "a mine sends the smiley back to the start" 1 "$(player_at 1)"
+    done
+    fail "twelve mines did not end the game"
+}
+
+# Client-area places of the record windows' controls: tabl stands at (234, 235), tabl2 at (245, 252) on the screen.
+name_box=($((234 + 88 + 80)) $((235 + 80 + 12)))
+entry_ok=($((234 + 152 + 20)) $((235 + 112 + 16)))
+view_ok=($((245 + 128 + 28)) $((252 + 88 + 16)))
+view_name="ink $((245 - 201 + 32)) $((252 - 160 + 40)) 137 25"
+view_level="ink $((245 - 201 + 176)) $((252 - 160 + 40)) 25 25"
+
+start_server
+start_game
+
+case $case_name in
+start)
+    # The window as it opens: the bare field, every label hidden.
+    grid=()
+    for k in $(seq 0 7); do grid+=("dark $((80 + 33 * k)) 64 1 232" "dark 80 $((64 + 33 * k)) 232 1"); done
+    expect_screen "the window as it opens" "1 $(printf '232 %.0s' $(seq 16))0 0 0 0 0 0 0 0 0" \
+        "pic field 80 64" "${grid[@]}" "$exit_at" "$(player_at 1)" "${labels[@]}" "red $field"
+    before=$(ask "sum 0 0 402 382")
+    # F1 is the help item's shortcut and does nothing: a key that reached the game would end it now, at 0 lives.
+    keys_to "$main" F1
+    sleep 0.5
+    if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then fail "F1 ended the game"; fi
+    [ "$(look "sum 0 0 402 382")" = "$before" ] || fail "F1 changed the window"
+    # Any other key before the first new game is a step with no lives left.
+    keys_to "$main" a
+    answer '^Конец игры$'
+    # Ctrl is a step of its own (3 lives now, no mine laid yet); Ctrl+Q then ends the program at once.
+    keys_to "$main" ctrl+q
+    expect_exit
+    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    ;;
+level)
+    new_game_with_a_way_out
+    complete_level
+    keys_to "$main" ctrl+q
+    expect_exit
+    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    ;;
+record)
+    new_game_with_a_way_out
+    complete_level
+    show_mines
+    lose_every_life
+    answer '^Конец игры$'
+    # Level 2 beats the missing table's level 1: "Победа" takes a name.
+    entry=$(wait_window '^Победа$')
+    xdotool windowfocus --sync "$entry"
+    xdotool mousemove "${name_box[@]}" click 1
+    xdotool type --delay 60 'Ёжик Ив'
+    xdotool mousemove "${entry_ok[@]}" click 1
+    no_window '^Победа$'
+    expect_file rec.txt '2\r\n'
+    expect_file reco.txt 'Ёжик Ив\r\n'
+    # The winner view shows them; after a reset it shows a blank name and level 1.
+    choose $menu Down Down Right Return
+    wait_window '^Победитель$' >/dev/null
+    expect_screen "the winner view" "1 1" "$view_name" "$view_level"
+    xdotool mousemove "${view_ok[@]}" click 1
+    no_window '^Победитель$'
+    choose $menu Down Down Right Down Return
+    expect_file rec.txt '1\r\n'
+    expect_file reco.txt ' \r\n'
+    choose $menu Down Down Right Return
+    wait_window '^Победитель$' >/dev/null
+    expect_screen "the winner view after a reset" "0 1" "$view_name" "$view_level"
+    choose $help Down Down Return
+    answer '^О программе\.\.\.$'
+    keys_to "$main" ctrl+q
+    expect_exit
+    expect_file rec.txt '1\r\n'
+    expect_file reco.txt ' \r\n'
+    ;;
+*)
+    fail "no case $case_name"
+    ;;
+esac
+echo "PASS ($case_name)"
