@@ -20,14 +20,15 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
+# The whole suite again, the monkey player at 100,000 events, under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
 # stay on; tools/lsan.supp names the leaks of the libraries under us, each with why it is not ours.
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
 	ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1 UBSAN_OPTIONS=print_stacktrace=1
 
 test-sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+	cmake -S . -B build-sanitize -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" \
+		-DTREMPAL_MONKEY_EVENTS=100000
 	$(SANITIZE_ENV) cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
@@ -66,4 +67,4 @@ package: build
 	@echo "Debian package: $$(cd $(BUILD) && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
