@@ -299,6 +299,26 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(window.recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
+TEST_F(Win32Window, APastedNameStaysOnOneLine)
+{
+    window.program().records.offerRecord(3);
+    window.refresh();
+    ASSERT_NE(window.recordEntry(), nullptr);
+    HWND name = window.recordEntry()->control("Text1");
+    const std::wstring pasted = L"Вася\r\nПетя";
+    ASSERT_TRUE(OpenClipboard(main()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+    SendMessageW(name, WM_PASTE, 0, 0);
+    const std::string typed = window.program().records.tabl.window->Text1.text;
+    EXPECT_THAT(typed, ::testing::StartsWith("Вася"));
+    EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
+}
+
 TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
