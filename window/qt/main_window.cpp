@@ -83,13 +83,23 @@ double QtPlatform::timeOfDay() { return QTime::currentTime().msecsSinceStartOfDa
 
 std::string QtPlatform::recordPath(std::string_view name)
 {
+#ifdef Q_OS_WIN
+    // The folder the Win32 build uses: the old system folder is not writable on current Windows.
+    const QString folder = qEnvironmentVariable("APPDATA") + "/trempal";
+#else
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/trempal";
+#endif
     return (folder + '/' + text(name)).toStdString();
 }
 
 std::optional<std::string> QtPlatform::readRecordFile(std::string_view name)
 {
     QFile file(QString::fromStdString(recordPath(name)));
+#ifdef Q_OS_WIN
+    // A table kept by an earlier version carries over until the first write here.
+    if (!file.exists())
+        file.setFileName("C:/windows/system/" + text(name));
+#endif
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll().toStdString();
