@@ -434,7 +434,7 @@ TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
         {Qt::Key_A, 65},      {Qt::Key_Z, 90},       {Qt::Key_0, 48},      {Qt::Key_9, 57},
         {Qt::Key_F1, 112},    {Qt::Key_F2, 113},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
         {Qt::Key_Shift, 16},  {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Cyrillic_A, 0},
+        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0},
     };
     for (const auto& [qtKey, code] : cases)
         EXPECT_EQ(qt::virtualKey(qtKey), code) << std::hex << qtKey;
