@@ -33,19 +33,31 @@ trap finish EXIT
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
+    for log in "$work/xvfb.log" "$work/trempal.log"; do
+        [ -s "$log" ] && { echo "--- $(basename "$log"):"; cat "$log"; } >&2
+    done
+    if [ -n "${DISPLAY:-}" ]; then
+        echo "--- windows on $DISPLAY:" >&2
+        xwininfo -root -tree 2>&1 | grep -v '^ *$' | head -20 >&2 || true
+    fi
+    [ -z "$game" ] || kill -0 "$game" 2>/dev/null || echo "--- the game is no longer running" >&2
     exit 1
 }
 
-# The first display from :90 on that no other server holds; the lock file naming our server proves it is ours.
+# A display of this case's own range that no other server holds; the lock file naming our server proves it is
+# ours. The cases run side by side, and two servers trying one display at once can remove each other's socket
+# as the loser exits, so each case looks in a range of its own.
 start_server() {
-    local n
-    for n in $(seq 90 160); do
+    local first n
+    case $case_name in start) first=90 ;; level) first=110 ;; *) first=130 ;; esac
+    for n in $(seq "$first" $((first + 19))); do
         if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
             continue
         fi
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
         xvfb=$!
-        for _ in $(seq 50); do
+        for _ in $(seq 100); do
             if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] &&
                 xdpyinfo -display ":$n" >/dev/null 2>&1; then
                 export DISPLAY=":$n"
@@ -58,7 +70,7 @@ start_server() {
         wait "$xvfb" 2>/dev/null || true
         xvfb=""
     done
-    fail "no display from :90 to :160 was free for Xvfb"
+    fail "no display from :$first to :$((first + 19)) was free for Xvfb"
 }
 
 start_game() {
