@@ -20,7 +20,7 @@ namespace trempal::qt {
 // Twips to Qt's logical pixels; Qt's own scaling takes them on to the screen's.
 inline int px(Twips t) { return static_cast<int>(t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15)); }
 
-QFont font(FontSpec spec);
+QFont font(FontSpec style);
 QPixmap picture(Asset asset);
 QString text(std::string_view utf8);
 

@@ -18,14 +18,14 @@ namespace trempal::qt {
 
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-QFont font(FontSpec spec)
+QFont font(FontSpec style)
 {
     QFont f;
     // Linux has no "MS Sans Serif": Liberation Sans keeps Arial's narrow metrics, so every caption fits its label.
     f.setFamilies({text(kFontFamily), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    f.setPointSizeF(spec.points);
+    f.setPointSizeF(style.points);
     f.setWeight(QFont::Bold);
-    f.setItalic(spec.italic);
+    f.setItalic(style.italic);
     return f;
 }
 

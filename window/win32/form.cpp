@@ -14,11 +14,11 @@ int height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
-HFONT makeFont(FontSpec spec, UINT dpi)
+HFONT makeFont(FontSpec style, UINT dpi)
 {
     // Point sizes come in halves (13.5), so the height is worked out in half points.
-    const int height = -MulDiv(static_cast<int>(spec.points * 2 + 0.5), static_cast<int>(dpi), 2 * 72);
-    return CreateFontW(height, 0, 0, 0, FW_BOLD, spec.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+    const int height = -MulDiv(static_cast<int>(style.points * 2 + 0.5), static_cast<int>(dpi), 2 * 72);
+    return CreateFontW(height, 0, 0, 0, FW_BOLD, style.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, wide(kFontFamily).c_str());
 }
 

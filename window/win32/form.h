@@ -16,7 +16,7 @@ namespace trempal::win32 {
 // Twips to pixels at a screen's dots per inch: 15 to a pixel at 96.
 inline int px(Twips t, UINT dpi) { return MulDiv(t, static_cast<int>(dpi), 1440); }
 
-HFONT makeFont(FontSpec spec, UINT dpi);
+HFONT makeFont(FontSpec style, UINT dpi);
 // A picture of the program file at the given size; at 96 dots per inch that is its own size, unscaled.
 HBITMAP loadPicture(Asset asset, int width, int height);
 
@@ -241,12 +241,12 @@ private:
 
     void update(Control&, const Button&) {}
 
-    HFONT font(FontSpec spec)
+    HFONT font(FontSpec style)
     {
         for (const auto& [s, f] : fonts_)
-            if (s.points == spec.points && s.italic == spec.italic)
+            if (s.points == style.points && s.italic == style.italic)
                 return f;
-        fonts_.emplace_back(spec, makeFont(spec, dpi()));
+        fonts_.emplace_back(style, makeFont(style, dpi()));
         return fonts_.back().second;
     }
 
