@@ -49,10 +49,22 @@ TEST(NewGame, ShowsThePlayAndStartsLevel1With5Lives)
 
 TEST(NewGame, TheStartWordComesFromTheMinesNotFromWherePicturesWereLeft)
 {
+    // m3 starts on the cell-8 place, and a mine3 of 0 leaves it there: the word must not report that picture.
+    float clock = 0;
+    for (int centis = 0;; ++centis) {
+        GameState s;
+        clock = static_cast<float>(centis) / 100.0f;
+        drawMines(s, clock);
+        bool near = false;
+        for (auto mine : kMines)
+            near = near || s.*mine == 2 || s.*mine == 8;
+        if (s.mine3 == 0 && !near)
+            break;
+    }
     GameFixture f;
-    // m3 starts on the cell-8 place; a draw that leaves it there must not make the word lie.
-    f.platform.clock = clockWith(false);
+    f.platform.clock = clock;
     newGame(f.game);
+    ASSERT_EQ((Place{f.game.window.m3.left, f.game.window.m3.top}), minePlace(8));
     EXPECT_EQ(f.game.window.rmin.caption, "Нет");
 
     f.platform.clock = clockWith(true);
