@@ -4,6 +4,7 @@
 #include "rules/field.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace trempal {
 namespace {
@@ -38,10 +39,26 @@ void movePlayerPicture(Game& g)
     g.window.igrok.top = g.state.posY;
 }
 
+void hideMinePictures(GameWindow& w)
+{
+    for (auto picture : kMinePictures)
+        (w.*picture).visible = false;
+}
+
+// The player, the exit and every label: what a game in play shows.
+void showThePlay(GameWindow& w)
+{
+    w.igrok.visible = w.exit1.visible = true;
+    for (Label* label : {&w.Label1, &w.Label2, &w.Label3, &w.Label4, &w.life, &w.rmin})
+        label->visible = true;
+}
+
+// New mines for a level that starts with the player on the start cell, and the word for that cell.
 void layMines(Game& g)
 {
     drawMines(g.state, static_cast<float>(g.platform.timeOfDay()));
     placeMinePictures(g.state, g.window);
+    g.window.rmin.caption = proximityWord(g.state, kStartCell);
 }
 
 }  // namespace
@@ -105,8 +122,7 @@ void gameOver(Game& g)
     movePlayerPicture(g);
     w.igrok.visible = false;
     w.exit1.visible = false;
-    for (auto picture : kMinePictures)
-        (w.*picture).visible = false;
+    hideMinePictures(w);
 
     s.bestLevel = g.table.storedLevel();
     if (s.bestLevel < s.level)
@@ -118,22 +134,16 @@ void newGame(Game& g)
     GameState& s = g.state;
     GameWindow& w = g.window;
 
-    w.Label4.visible = true;
-    w.rmin.visible = true;
-    w.igrok.visible = true;
-    w.igrok.left = kStartPlace.left;
-    w.igrok.top = kStartPlace.top;
-    w.exit1.visible = true;
-    w.Label1.visible = w.Label2.visible = w.Label3.visible = w.life.visible = true;
+    showThePlay(w);
+    putPlayerOnStart(s);
+    movePlayerPicture(g);
     s.level = 1;
     w.Label2.caption = decimal(s.level);
     s.lives = 5;
     w.life.caption = decimal(s.lives);
     // An arrival on the exit whose tick has not come yet belongs to the old game, not to this one.
     s.cell = kStartCell;
-    putPlayerOnStart(s);
     layMines(g);
-    w.rmin.caption = proximityWord(s, kStartCell);
 }
 
 void tick(Game& g)
@@ -156,15 +166,10 @@ void tick(Game& g)
     w.Label2.caption = decimal(s.level);
     putPlayerOnStart(s);
     movePlayerPicture(g);
-    for (auto picture : kMinePictures)
-        (w.*picture).visible = false;
+    hideMinePictures(w);
     s.cell = kStartCell;
-    w.igrok.visible = true;
-    w.exit1.visible = true;
-    w.Label1.visible = w.Label2.visible = w.Label3.visible = w.life.visible = true;
-    w.Label4.visible = w.rmin.visible = true;
+    showThePlay(w);
     layMines(g);
-    w.rmin.caption = proximityWord(s, kStartCell);
     g.completing = false;
 }
 
