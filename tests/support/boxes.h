@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace trempal::testing {
 struct SeenBox {
     std::string text, title;
     QMessageBox::Icon icon;
+    friend bool operator==(const SeenBox&, const SeenBox&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const SeenBox& b)
+    {
+        return os << '"' << b.text << "\" titled \"" << b.title << "\" icon " << b.icon;
+    }
 };
 
 class BoxAnswerer {

@@ -201,10 +201,7 @@ TEST_F(Window, F1DoesNothingAndReachesNoStep)
 TEST_F(Window, AnyKeyBeforeTheFirstNewGameEndsInAGameOver)
 {
     key(Qt::Key_A);
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, "GAME OVER");
-    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"GAME OVER", "Конец игры", QMessageBox::Warning}));
     EXPECT_EQ(state().lives, 3);
     EXPECT_FALSE(control("igrok")->isVisible());
 }
@@ -232,10 +229,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     ASSERT_EQ(state().cell, 49);
     EXPECT_TRUE(window.timer().isActive()) << "a step onto the exit starts the exit check";
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().level == 2; }, 2000));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, "Уровень пройден!");
-    EXPECT_EQ(boxes.seen[0].title, "Выход");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"Уровень пройден!", "Выход", QMessageBox::Warning}));
     EXPECT_EQ(static_cast<QLabel*>(control("Label2"))->text(), "2");
     EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
     EXPECT_FALSE(control("m2")->isVisible());
@@ -352,10 +346,8 @@ protected:
 TEST_F(Commands, AboutShowsItsBoxAndChangesNothing)
 {
     window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, "Эту игру сделал Лусварин на Квенлар 6.3");
-    EXPECT_EQ(boxes.seen[0].title, "О программе...");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Information);
+    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"Эту игру сделал Лусварин на Квенлар 6.3", "О программе...",
+                                                         QMessageBox::Information}));
     EXPECT_EQ(state().lives, 0);
     EXPECT_FALSE(control("igrok")->isVisible());
 }
