@@ -1,7 +1,7 @@
 // The winners' table on disk: two one-line files, and how one item is read from or written to each.
 #pragma once
 
-#include "window/layer.h"
+#include "core/platform.h"
 
 #include <cstdint>
 #include <optional>

@@ -9,14 +9,10 @@ std::int16_t RecordWindows::storedLevel() { return readLevel(platform_); }
 
 void RecordWindows::offerRecord(std::int16_t level)
 {
-    if (!tabl.window) {
-        // The window's own start: it takes the level from the main window's label.
-        RecordEntryWindow& w = tabl.window.emplace();
-        w.Label2.caption = gameLevel_.caption;
-        w.r = parseNumberItem(w.Label2.caption).value_or(0);
-    }
-    tabl.window->Label2.caption = std::to_string(level);
-    tabl.window->r = level;
+    // A window made here starts with the level too: the main window's level label holds it by now.
+    RecordEntryWindow& w = tabl.window ? *tabl.window : tabl.window.emplace();
+    w.Label2.caption = std::to_string(level);
+    w.r = level;
     tabl.visible = true;
 }
 

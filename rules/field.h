@@ -1,7 +1,7 @@
 // The 7 × 7 field: cell numbers, where the player and mine pictures stand on a cell, and which cells are next to one.
 #pragma once
 
-#include "window/layer.h"
+#include "core/controls.h"
 
 #include <array>
 #include <cstdint>

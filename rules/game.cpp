@@ -18,9 +18,8 @@ bool mineNear(const GameState& s, int cell)
     for (int n : neighbours(cell)) {
         if (n == 0)
             continue;
-        for (auto mine : kMines)
-            if (s.*mine == n)
-                return true;
+        if (std::find(s.mines.begin(), s.mines.end(), n) != s.mines.end())
+            return true;
     }
     return false;
 }
@@ -41,8 +40,8 @@ void movePlayerPicture(Game& g)
 
 void hideMinePictures(GameWindow& w)
 {
-    for (auto picture : kMinePictures)
-        (w.*picture).visible = false;
+    for (Picture& picture : w.minePictures)
+        picture.visible = false;
 }
 
 // The player, the exit and every label: what a game in play shows.
@@ -88,10 +87,10 @@ void step(Game& g, int keyCode)
     w.rmin.caption = proximityWord(s, s.cell);
 
     // Every mine in the cell is found, so two mines in one cell cost two lives.
-    for (std::size_t i = 0; i < std::size(kMines); ++i) {
-        if (s.*kMines[i] != s.cell)
+    for (std::size_t i = 0; i < s.mines.size(); ++i) {
+        if (s.mines[i] != s.cell)
             continue;
-        (w.*kMinePictures[i]).visible = true;
+        w.minePictures[i].visible = true;
         putPlayerOnStart(s);
         s.lives = i16(s.lives - 1);
         w.life.caption = decimal(s.lives);

@@ -1,9 +1,10 @@
 // The rules of the game: its state, and one function for each event that changes it.
 #pragma once
 
-#include "window/game_window.h"
-#include "window/layer.h"
+#include "core/platform.h"
+#include "core/windows.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace trempal {
 
 // The variables of the main window, all 0 (the name empty) at program start.
 struct GameState {
-    std::int16_t mine1 = 0, mine2 = 0, mine3 = 0, mine4 = 0, mine5 = 0, mine6 = 0, mine7 = 0;
+    std::array<std::int16_t, 7> mines{};  // mine1 … mine7
     std::int16_t posY = 0;
     std::int16_t posX = 0;
     std::int16_t cell = 0;  // the cell the last step ended on, not always the one under the player picture
@@ -21,10 +22,6 @@ struct GameState {
     std::string winnerName;
     std::int16_t winnerLevel = 0;
 };
-
-inline constexpr std::int16_t GameState::*kMines[] = {&GameState::mine1, &GameState::mine2, &GameState::mine3,
-                                                      &GameState::mine4, &GameState::mine5, &GameState::mine6,
-                                                      &GameState::mine7};
 
 // What the end of a game needs from the winners' table, which lives outside the rules.
 class WinnersTable {

@@ -35,18 +35,18 @@ void drawMines(GameState& state, float secondsSinceMidnight)
     // A fresh seed from the clock at every call; the fraction of a second makes two draws in one second differ.
     Generator generator(std::bit_cast<std::uint32_t>(secondsSinceMidnight));
     // The floor of r × 48 for r below 1 never reaches 48.
-    for (auto mine : kMines)
-        state.*mine = static_cast<std::int16_t>(std::floor(generator.next() * 48));
+    for (std::int16_t& mine : state.mines)
+        mine = static_cast<std::int16_t>(std::floor(generator.next() * 48));
 }
 
 void placeMinePictures(const GameState& state, GameWindow& window)
 {
-    for (std::size_t i = 0; i < std::size(kMines); ++i) {
-        const int cell = state.*kMines[i];
+    for (std::size_t i = 0; i < state.mines.size(); ++i) {
+        const int cell = state.mines[i];
         // A mine of 0 lies in no cell, so its picture has nowhere to go and stays where it stood.
         if (cell < kStartCell || cell >= kExitCell)
             continue;
-        Picture& picture = window.*kMinePictures[i];
+        Picture& picture = window.minePictures[i];
         const Place place = minePlace(cell);
         picture.left = place.left;
         picture.top = place.top;

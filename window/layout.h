@@ -1,10 +1,16 @@
-// How a window and its controls look when they are made: the table types that every window's layout fills in.
+// How the game's windows look when they are made: places, sizes, fonts and pictures, and the menu tree.
+//
+// Only the front ends read these tables; the game knows its windows as values (core/windows.h). Row i of a
+// window's table is the control of id i there, so rows are in stacking order, the first on top, and that is
+// also the tab order of the windows that take the keyboard.
 #pragma once
 
-#include "layer.h"
+#include "core/events.h"
+#include "core/windows.h"
 
+#include <optional>
+#include <span>
 #include <string_view>
-#include <variant>
 
 namespace trempal {
 
@@ -14,54 +20,95 @@ struct FontSpec {
     bool italic;
 };
 inline constexpr std::string_view kFontFamily = "MS Sans Serif";
-inline constexpr FontSpec kFontA{13.5, false};
-inline constexpr FontSpec kFontB{18, true};
-inline constexpr FontSpec kFontRecords{12, false};
+inline constexpr FontSpec kNoFont{0, false};
+inline constexpr FontSpec kLabelFont{13.5, false};      // the main window's words and numbers
+inline constexpr FontSpec kLevelFont{18, true};         // its level line
+inline constexpr FontSpec kRecordWindowFont{12, false};  // every control of the record windows
 
 enum class Asset { None, Field, Player, Mine, Exit };
 
-template <class W>
-using ControlOf = std::variant<Label W::*, Picture W::*, TextBox W::*, Button W::*>;
-
-// One row of a window's control table. Rows are listed in stacking order, the first on top; for windows
-// that take the keyboard focus, this is also the tab order.
-template <class W>
-struct ControlLayout {
+struct ControlRow {
     std::string_view name;
-    ControlOf<W> control;
-    Twips left, top, width, height;
-    std::string_view text;  // caption at creation
+    Twips left, top, width, height;  // a picture's place at creation; its value moves it from there
     FontSpec font;
     Asset picture;
-    bool shown;
 };
 
 struct WindowLayout {
     std::string_view caption;
-    Twips width, height;         // of the client area
+    Twips width, height;          // of the client area
     Twips screenLeft, screenTop;  // where the client area's top-left corner stands
+    std::span<const ControlRow> controls;
 };
 
-// Puts every control of a fresh window at its place, with its caption and visibility at creation.
-template <class W, std::size_t N>
-void applyLayout(W& window, const ControlLayout<W> (&rows)[N])
-{
-    for (const auto& row : rows) {
-        std::visit(
-            [&](auto member) {
-                auto& control = window.*member;
-                using C = std::remove_reference_t<decltype(control)>;
-                if constexpr (std::is_same_v<C, Label>) {
-                    control.caption = row.text;
-                    control.visible = row.shown;
-                } else if constexpr (std::is_same_v<C, Picture>) {
-                    control.left = row.left;
-                    control.top = row.top;
-                    control.visible = row.shown;
-                }
-            },
-            row.control);
-    }
-}
+// clang-format off
+inline constexpr ControlRow kGameControls[] = {
+    // name     left  top   width height font         picture
+    {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None},
+    {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
+    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None},
+    {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
+    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None},
+    {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
+    {"igrok",  1260, 1025, 390,  390,  kNoFont,    Asset::Player},
+    {"m1",     1320, 2580, 270,  270,  kNoFont,    Asset::Mine},
+    {"m3",     1320, 1580, 270,  270,  kNoFont,    Asset::Mine},
+    {"m5",     1820, 4080, 270,  270,  kNoFont,    Asset::Mine},
+    {"m7",     1320, 3080, 270,  270,  kNoFont,    Asset::Mine},
+    {"m2",     1320, 4080, 270,  270,  kNoFont,    Asset::Mine},
+    {"m4",     1320, 3580, 270,  270,  kNoFont,    Asset::Mine},
+    {"exit1",  4260, 4025, 390,  390,  kNoFont,    Asset::Exit},
+    {"m6",     1320, 2080, 270,  270,  kNoFont,    Asset::Mine},
+    {"Image1", 1200, 960,  3480, 3480, kNoFont,    Asset::Field},
+};
+inline constexpr ControlRow kRecordEntryControls[] = {
+    {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},
+    {"Label2",   2880, 360,  375,  255, kRecordWindowFont, Asset::None},
+    {"Label3",   3240, 360,  975,  255, kRecordWindowFont, Asset::None},
+    {"Label4",   1320, 720,  2415, 375, kRecordWindowFont, Asset::None},
+    {"Text1",    1320, 1200, 2535, 375, kRecordWindowFont, Asset::None},
+    {"Command1", 2280, 1680, 615,  495, kRecordWindowFont, Asset::None},
+};
+inline constexpr ControlRow kWinnerViewControls[] = {
+    {"Label1",   480,  600,  2055, 375, kRecordWindowFont, Asset::None},
+    {"Label2",   2640, 600,  375,  375, kRecordWindowFont, Asset::None},
+    {"Label3",   3120, 600,  855,  375, kRecordWindowFont, Asset::None},
+    {"Command1", 1920, 1320, 855,  495, kRecordWindowFont, Asset::None},
+};
+
+inline constexpr WindowLayout kWindows[] = {
+    // by WindowId  caption            width height screen left, top
+    {"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, kGameControls},
+    {"Победа",          5370, 2370, 3510, 3525, kRecordEntryControls},
+    {"Победитель",      4860, 2010, 3675, 3780, kWinnerViewControls},
+};
+// clang-format on
+
+inline constexpr const WindowLayout& windowLayout(WindowId window) { return kWindows[static_cast<int>(window)]; }
+
+// The menu tree in the order it shows. An item with neither a command nor a shortcut opens a list.
+struct MenuItem {
+    std::string_view name;
+    std::string_view parent;  // empty for the menu bar
+    std::string_view caption;
+    std::string_view shortcut;
+    std::optional<Command> command;
+
+    constexpr bool opensList() const { return !command && shortcut.empty(); }
+};
+
+// clang-format off
+inline constexpr MenuItem kMenu[] = {
+    {"menu",    "",        "Меню",                       "",       std::nullopt},
+    {"new",     "menu",    "Новая игра                ", "F2",     Command::NewGame},
+    {"pobedit", "menu",    "Таблица победителя",         "",       std::nullopt},
+    {"pobed",   "pobedit", "Посмотреть таблицу",         "",       Command::WinnerView},
+    {"newt",    "pobedit", "Создать новую",              "",       Command::ResetTable},
+    {"exit",    "menu",    "Выход",                      "Ctrl+Q", Command::Exit},
+    {"help",    "",        "Справка",                    "",       std::nullopt},
+    {"help2",   "help",    "Помощь           ",          "F1",     std::nullopt},
+    {"prog",    "help",    "О программе...",             "",       Command::About},
+};
+// clang-format on
 
 }  // namespace trempal

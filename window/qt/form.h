@@ -1,19 +1,17 @@
-// A Qt widget made from a window's layout table and kept in step with the window's plain values.
+// A Qt widget made from a window's layout table, kept in step with the window's values, telling its events.
 #pragma once
 
+#include "core/events.h"
 #include "window/layout.h"
 
-#include <QCloseEvent>
-#include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QValidator>
 #include <QWidget>
 
 #include <functional>
-#include <limits>
+#include <span>
 #include <vector>
+
+class QLabel;
+class QLineEdit;
 
 namespace trempal::qt {
 
@@ -24,170 +22,40 @@ QFont font(FontSpec style);
 QPixmap picture(Asset asset);
 QString text(std::string_view utf8);
 
-// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
-// so what is stored is what the player saw, and the one-line record file stays one line.
-class OneLine final : public QValidator {
+// The client area of a window; for the record windows also the window itself.
+class Form final : public QWidget {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return Acceptable;
-    }
-};
+    Form(WindowId id, std::span<const ControlValue> values, QWidget* parent = nullptr);
 
-// The client area of a window; for the secondary windows also the window itself.
-template <class W>
-class Form : public QWidget {
-public:
-    template <std::size_t N>
-    Form(W& values, const WindowLayout& window, const ControlLayout<W> (&rows)[N], QWidget* parent = nullptr)
-        : QWidget(parent), values_(values)
-    {
-        setWindowTitle(text(window.caption));
-        setFixedSize(px(window.width), px(window.height));
-        // The last made lies on top, so the table's first row is made last.
-        for (std::size_t i = N; i-- > 0;)
-            controls_.push_back({rows[i], make(rows[i])});
-        // The tab order is the table's order.
-        QWidget* previous = nullptr;
-        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-            if (it->widget->focusPolicy() == Qt::NoFocus)
-                continue;
-            if (previous)
-                setTabOrder(previous, it->widget);
-            else
-                it->widget->setFocus();  // the first in the tab order holds the focus when the window shows
-            previous = it->widget;
-        }
-        sync();
-    }
+    // Brings every widget to the value of the same index.
+    void update(std::span<const ControlValue> values);
 
-    std::function<void(std::string_view name)> clicked;
-    std::function<void(std::string_view name)> doubleClicked;
-    std::function<void()> closed;  // by its close box
+    template <class Id>
+    QWidget* widget(Id id) const { return controls_[static_cast<std::size_t>(id)].widget; }
 
-    QWidget* control(std::string_view name) const
-    {
-        for (const auto& c : controls_)
-            if (c.row.name == name)
-                return c.widget;
-        return nullptr;
-    }
-
-    // Brings every widget up to the values the handlers left.
-    void sync()
-    {
-        for (const auto& c : controls_) {
-            std::visit([&](auto member) { show(c, values_.*member); }, c.row.control);
-        }
-    }
+    std::function<void(const Event&)> deliver;
 
 private:
     struct Control {
-        ControlLayout<W> row;
+        const ControlRow* row;
         QWidget* widget;
     };
 
-    QWidget* make(const ControlLayout<W>& row)
-    {
-        QWidget* widget = std::visit([&](auto member) { return make(row, values_.*member); }, row.control);
-        widget->setObjectName(text(row.name));
-        widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
-        if (row.font.points > 0)
-            widget->setFont(qt::font(row.font));
-        return widget;
-    }
-
-    QWidget* make(const ControlLayout<W>&, const Label&)
-    {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setAutoFillBackground(true);
-        label->setMargin(0);
-        label->setIndent(0);
-        return label;
-    }
-
-    QWidget* make(const ControlLayout<W>&, const Picture&)
-    {
-        auto* label = new QLabel(this);
-        label->installEventFilter(this);
-        return label;
-    }
-
-    QWidget* make(const ControlLayout<W>& row, TextBox& box)
-    {
-        auto* edit = new QLineEdit(this);
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setValidator(new OneLine(edit));
-        edit->setText(text(row.text));
-        connect(edit, &QLineEdit::textChanged, this, [&box](const QString& s) { box.text = s.toStdString(); });
-        return edit;
-    }
-
-    QWidget* make(const ControlLayout<W>& row, const Button&)
-    {
-        auto* button = new QPushButton(text(row.text), this);
-        // Neither default nor cancel: Enter and Esc in the text box do nothing.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, name = row.name] {
-            if (clicked)
-                clicked(name);
-        });
-        return button;
-    }
-
-    static void show(const Control& c, const Label& label)
-    {
-        auto* widget = static_cast<QLabel*>(c.widget);
-        const QString caption = text(label.caption);
-        if (widget->text() != caption)
-            widget->setText(caption);
-        widget->setVisible(label.visible);
-    }
-
-    static void show(const Control& c, const Picture& values)
-    {
-        auto* label = static_cast<QLabel*>(c.widget);
-        // A picture is decoded the first time it shows: most of them are hidden at start.
-        if (values.visible && label->pixmap().isNull())
-            label->setPixmap(picture(c.row.picture));
-        label->move(px(values.left), px(values.top));
-        label->setVisible(values.visible);
-    }
-
-    static void show(const Control& c, const TextBox& box)
-    {
-        auto* edit = static_cast<QLineEdit*>(c.widget);
-        const QString typed = text(box.text);
-        if (edit->text() != typed)
-            edit->setText(typed);
-    }
-
+    QWidget* make(const ControlRow& row, const Label&);
+    QWidget* make(const ControlRow& row, const Picture&);
+    QWidget* make(const ControlRow& row, const TextBox&);
+    QWidget* make(const ControlRow& row, const Button&);
+    static void show(const Control& c, const Label& label);
+    static void show(const Control& c, const Picture& picture);
+    void show(const Control& c, const TextBox& box);
     static void show(const Control&, const Button&) {}
 
-    void closeEvent(QCloseEvent* event) override
-    {
-        QWidget::closeEvent(event);
-        if (closed)
-            closed();
-    }
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick && doubleClicked) {
-            for (const auto& c : controls_)
-                if (c.widget == watched)
-                    doubleClicked(c.row.name);
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-    W& values_;
-    std::vector<Control> controls_;
+    WindowId id_;
+    std::vector<Control> controls_;  // by control id
+    bool updating_ = false;          // a text set from its value is not the player's typing
 };
 
 }  // namespace trempal::qt

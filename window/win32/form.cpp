@@ -12,6 +12,57 @@ constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;  // a close box, and nothing t
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
+constexpr WORD kFirstId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc raise
+
+// The alternatives of a control's value, in the order ControlValue lists them.
+constexpr std::size_t kLabel = 0, kPicture = 1, kTextBox = 2, kButton = 3;
+
+std::string text(HWND h)
+{
+    std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+    s.resize(static_cast<std::size_t>(GetWindowTextW(h, s.data(), static_cast<int>(s.size()))));
+    return utf8(s);
+}
+
+void setShown(HWND h, bool visible)
+{
+    if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
+        ShowWindow(h, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+struct Made {
+    const ControlRow* row;
+    HWND hwnd;
+    std::size_t kind;
+};
+
+// The child window of one row, of the kind its value holds, hidden for a label or a picture until its value shows it.
+Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
+{
+    const wchar_t* kind = L"STATIC";
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS, extended = 0;
+    std::wstring caption;
+    switch (value.index()) {
+    case kLabel: style |= SS_LEFT | SS_NOPREFIX; break;  // a caption, a typed name above all, has no access keys
+    case kPicture: style |= SS_BITMAP | SS_NOTIFY; break;  // each picture takes the mouse over it, as a shown control does
+    case kTextBox:
+        kind = L"EDIT";
+        style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL | WS_VISIBLE;
+        extended = WS_EX_CLIENTEDGE;
+        break;
+    case kButton:
+        kind = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON | WS_VISIBLE;  // not the default button: Enter in the text box stores nothing
+        caption = wide(std::get<const Button*>(value)->caption);
+        break;
+    }
+    HWND h = CreateWindowExW(extended, kind, caption.c_str(), style, 0, 0, 0, 0, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (value.index() == kTextBox)
+        SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
+    return {&row, h, value.index()};
+}
+
 }  // namespace
 
 HFONT makeFont(FontSpec style, UINT dpi)
@@ -166,6 +217,137 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
     default: break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu) : Window(windowLayout(id), menu), id_(id)
+{
+    const WindowLayout& window = windowLayout(id);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Made made = make(window.controls[i], values[i], kFirstId + static_cast<int>(i), hwnd());
+        controls_.push_back({made.row, made.hwnd, made.kind, {}});
+    }
+    // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
+    for (const Control& c : controls_)
+        SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (const auto* picture = std::get_if<const Picture*>(&values[i])) {
+            controls_[i].left = (*picture)->left;
+            controls_[i].top = (*picture)->top;
+        }
+    relayout();
+    update(values);
+    closed = [this] {
+        if (deliver)
+            deliver(event::Closed{id_});
+    };
+}
+
+Form::~Form()
+{
+    destroy();
+    clearResources();
+}
+
+void Form::update(std::span<const ControlValue> values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::visit([&](const auto* value) { set(controls_[i], *value); }, values[i]);
+}
+
+void Form::relayout()
+{
+    // The old fonts and pictures go once the controls hold the new ones.
+    std::vector<std::pair<FontSpec, HFONT>> oldFonts = std::move(fonts_);
+    std::vector<HBITMAP> oldBitmaps = std::move(bitmaps_);
+    fonts_.clear();
+    bitmaps_.clear();
+    for (Control& c : controls_) {
+        const ControlRow& row = *c.row;
+        int left = px(row.left, dpi()), top = px(row.top, dpi());
+        const int width = px(row.width, dpi()), height = px(row.height, dpi());
+        if (row.font.points > 0)
+            SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), TRUE);
+        if (c.kind == kPicture) {
+            bitmaps_.push_back(loadPicture(row.picture, width, height));
+            SendMessageW(c.hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));
+            left = px(c.left, dpi());
+            top = px(c.top, dpi());
+        }
+        SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (const auto& [style, f] : oldFonts)
+        DeleteObject(f);
+    for (HBITMAP b : oldBitmaps)
+        DeleteObject(b);
+}
+
+void Form::command(WORD id, WORD code)
+{
+    if (id < kFirstId || id >= kFirstId + controls_.size() || !deliver)
+        return;
+    const std::size_t index = id - kFirstId;
+    const Control& c = controls_[index];
+    if (c.kind == kTextBox && code == EN_CHANGE)
+        deliver(event::Typed{text(c.hwnd)});
+    else if (c.kind == kButton && code == BN_CLICKED)
+        deliver(event::Click{id_});
+    else if (c.kind == kPicture && code == STN_DBLCLK)
+        deliver(event::DoubleClick{static_cast<GameControl>(index)});
+}
+
+HWND Form::firstTabStop() const
+{
+    for (const Control& c : controls_)
+        if ((GetWindowLongW(c.hwnd, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE))
+            return c.hwnd;
+    return nullptr;
+}
+
+void Form::set(Control& c, const Label& label)
+{
+    std::wstring caption = wide(label.caption);
+    if (caption != c.caption) {
+        SetWindowTextW(c.hwnd, caption.c_str());
+        c.caption = std::move(caption);
+    }
+    setShown(c.hwnd, label.visible);
+}
+
+void Form::set(Control& c, const Picture& picture)
+{
+    if (picture.left != c.left || picture.top != c.top) {
+        SetWindowPos(c.hwnd, nullptr, px(picture.left, dpi()), px(picture.top, dpi()), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        c.left = picture.left;
+        c.top = picture.top;
+    }
+    setShown(c.hwnd, picture.visible);
+}
+
+void Form::set(Control& c, const TextBox& box)
+{
+    // Only a change: setting the same text again would move the caret and raise EN_CHANGE for nothing.
+    if (text(c.hwnd) != box.text)
+        SetWindowTextW(c.hwnd, wide(box.text).c_str());
+}
+
+HFONT Form::font(FontSpec style)
+{
+    for (const auto& [s, f] : fonts_)
+        if (s.points == style.points && s.italic == style.italic)
+            return f;
+    fonts_.emplace_back(style, makeFont(style, dpi()));
+    return fonts_.back().second;
+}
+
+void Form::clearResources()
+{
+    for (const auto& [s, f] : fonts_)
+        DeleteObject(f);
+    for (HBITMAP b : bitmaps_)
+        DeleteObject(b);
+    fonts_.clear();
+    bitmaps_.clear();
 }
 
 }  // namespace trempal::win32

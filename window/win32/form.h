@@ -1,6 +1,7 @@
-// A Win32 top-level window made from a window's layout table and kept in step with the window's plain values.
+// A Win32 top-level window made from a window's layout table, kept in step with its values, telling its events.
 #pragma once
 
+#include "core/events.h"
 #include "window/layout.h"
 #include "window/win32/platform.h"
 
@@ -8,7 +9,7 @@
 
 #include <functional>
 #include <string>
-#include <variant>
+#include <span>
 #include <vector>
 
 namespace trempal::win32 {
@@ -19,14 +20,6 @@ inline int px(Twips t, UINT dpi) { return MulDiv(t, static_cast<int>(dpi), 1440)
 HFONT makeFont(FontSpec style, UINT dpi);
 // A picture of the program file at the given size; at 96 dots per inch that is its own size, unscaled.
 HBITMAP loadPicture(Asset asset, int width, int height);
-
-// The kind of control a member pointer of a layout row names.
-template <class M>
-struct ControlType;
-template <class C, class W>
-struct ControlType<C W::*> {
-    using type = C;
-};
 
 // A top-level window of the program: its class, its place on the screen, its dots per inch and its messages.
 class Window {
@@ -63,211 +56,42 @@ private:
     HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 
-template <class W>
+// A window of the game: one control for each row of its layout table.
 class Form final : public Window {
 public:
-    template <std::size_t N>
-    Form(W& values, const WindowLayout& layout, const ControlLayout<W> (&rows)[N], HMENU menu = nullptr)
-        : Window(layout, menu), values_(values)
-    {
-        for (const auto& row : rows)
-            controls_.push_back(make(row, static_cast<int>(controls_.size())));
-        // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
-        for (const auto& c : controls_)
-            SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        relayout();
-        sync();
-    }
-    ~Form() override
-    {
-        destroy();
-        clearResources();
-    }
+    Form(WindowId id, std::span<const ControlValue> values, HMENU menu = nullptr);
+    ~Form() override;
 
-    std::function<void(std::string_view name)> clicked;
-    std::function<void(std::string_view name)> doubleClicked;
+    // Brings every control to the value of the same index.
+    void update(std::span<const ControlValue> values);
 
-    HWND control(std::string_view name) const
-    {
-        for (const auto& c : controls_)
-            if (c.row.name == name)
-                return c.hwnd;
-        return nullptr;
-    }
+    template <class Id>
+    HWND control(Id id) const { return controls_[static_cast<std::size_t>(id)].hwnd; }
 
-    // Brings every control up to the values the handlers left.
-    void sync()
-    {
-        for (auto& c : controls_)
-            std::visit([&](auto member) { update(c, values_.*member); }, c.row.control);
-    }
+    std::function<void(const Event&)> deliver;
 
 private:
-    static constexpr WORD kFirstId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc raise
-
     struct Control {
-        ControlLayout<W> row;
+        const ControlRow* row;
         HWND hwnd;
-        std::wstring caption;  // as last set, for a label
+        std::size_t kind;           // the alternative of its value: label, picture, text box or button
+        std::wstring caption;       // as last set, for a label
         Twips left = -1, top = -1;  // as last placed, for a picture
     };
 
-    Control make(const ControlLayout<W>& row, int index)
-    {
-        const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
-        const wchar_t* kind = L"STATIC";
-        DWORD style = child, extended = 0;
-        std::visit(
-            [&](auto member) {
-                using C = typename ControlType<decltype(member)>::type;
-                if constexpr (std::is_same_v<C, Label>) {
-                    style |= SS_LEFT | SS_NOPREFIX;  // a caption, a typed name above all, has no access keys
-                } else if constexpr (std::is_same_v<C, Picture>) {
-                    style |= SS_BITMAP | SS_NOTIFY;  // each picture takes the mouse over it, as a shown control does
-                } else if constexpr (std::is_same_v<C, TextBox>) {
-                    kind = L"EDIT";
-                    style |= WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-                    extended = WS_EX_CLIENTEDGE;
-                } else {
-                    kind = L"BUTTON";
-                    style |= WS_TABSTOP | BS_PUSHBUTTON;  // not the default button: Enter in the text box stores nothing
-                }
-            },
-            row.control);
-        if (row.shown && !std::holds_alternative<Label W::*>(row.control) &&
-            !std::holds_alternative<Picture W::*>(row.control))
-            style |= WS_VISIBLE;
-        HWND h = CreateWindowExW(extended, kind, wide(row.text).c_str(), style, 0, 0, 0, 0, hwnd(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + index)),
-                                 GetModuleHandleW(nullptr), nullptr);
-        if (std::holds_alternative<TextBox W::*>(row.control))
-            SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
-        return {row, h, {}};
-    }
+    void relayout() override;
+    void command(WORD id, WORD code) override;
+    HWND firstTabStop() const override;
 
-    void relayout() override
-    {
-        // The old fonts and pictures go once the controls hold the new ones.
-        Resources old{std::move(fonts_), std::move(bitmaps_)};
-        for (auto& c : controls_) {
-            const ControlLayout<W>& row = c.row;
-            int left = px(row.left, dpi()), top = px(row.top, dpi());
-            const int width = px(row.width, dpi()), height = px(row.height, dpi());
-            if (row.font.points > 0)
-                SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), TRUE);
-            if (auto member = std::get_if<Picture W::*>(&row.control)) {
-                bitmaps_.push_back(loadPicture(row.picture, width, height));
-                SendMessageW(c.hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));
-                const Picture& p = values_.**member;
-                left = px(p.left, dpi());
-                top = px(p.top, dpi());
-                c.left = p.left;
-                c.top = p.top;
-            }
-            SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        old.clear();
-    }
+    void set(Control& c, const Label& label);
+    void set(Control& c, const Picture& picture);
+    void set(Control& c, const TextBox& box);
+    void set(Control&, const Button&) {}
+    HFONT font(FontSpec style);
+    void clearResources();
 
-    void command(WORD id, WORD code) override
-    {
-        if (id < kFirstId || id >= kFirstId + controls_.size())
-            return;
-        Control& c = controls_[id - kFirstId];
-        std::visit(
-            [&](auto member) {
-                using C = typename ControlType<decltype(member)>::type;
-                if constexpr (std::is_same_v<C, TextBox>) {
-                    if (code == EN_CHANGE)
-                        (values_.*member).text = text(c.hwnd);
-                } else if constexpr (std::is_same_v<C, Button>) {
-                    if (code == BN_CLICKED && clicked)
-                        clicked(c.row.name);
-                } else if constexpr (std::is_same_v<C, Picture>) {
-                    if (code == STN_DBLCLK && doubleClicked)
-                        doubleClicked(c.row.name);
-                }
-            },
-            c.row.control);
-    }
-
-    HWND firstTabStop() const override
-    {
-        for (const auto& c : controls_)
-            if ((GetWindowLongW(c.hwnd, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE))
-                return c.hwnd;
-        return nullptr;
-    }
-
-    static std::string text(HWND h)
-    {
-        std::wstring s(static_cast<std::size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
-        s.resize(static_cast<std::size_t>(GetWindowTextW(h, s.data(), static_cast<int>(s.size()))));
-        return utf8(s);
-    }
-
-    static void setShown(HWND h, bool visible)
-    {
-        if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
-            ShowWindow(h, visible ? SW_SHOWNA : SW_HIDE);
-    }
-
-    void update(Control& c, const Label& label)
-    {
-        std::wstring caption = wide(label.caption);
-        if (caption != c.caption) {
-            SetWindowTextW(c.hwnd, caption.c_str());
-            c.caption = std::move(caption);
-        }
-        setShown(c.hwnd, label.visible);
-    }
-
-    void update(Control& c, const Picture& picture)
-    {
-        if (picture.left != c.left || picture.top != c.top) {
-            SetWindowPos(c.hwnd, nullptr, px(picture.left, dpi()), px(picture.top, dpi()), 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            c.left = picture.left;
-            c.top = picture.top;
-        }
-        setShown(c.hwnd, picture.visible);
-    }
-
-    void update(Control& c, const TextBox& box)
-    {
-        if (text(c.hwnd) != box.text)
-            SetWindowTextW(c.hwnd, wide(box.text).c_str());
-    }
-
-    void update(Control&, const Button&) {}
-
-    HFONT font(FontSpec style)
-    {
-        for (const auto& [s, f] : fonts_)
-            if (s.points == style.points && s.italic == style.italic)
-                return f;
-        fonts_.emplace_back(style, makeFont(style, dpi()));
-        return fonts_.back().second;
-    }
-
-    struct Resources {
-        std::vector<std::pair<FontSpec, HFONT>> fonts;
-        std::vector<HBITMAP> bitmaps;
-        void clear()
-        {
-            for (const auto& [s, f] : fonts)
-                DeleteObject(f);
-            for (HBITMAP b : bitmaps)
-                DeleteObject(b);
-            fonts.clear();
-            bitmaps.clear();
-        }
-    };
-
-    void clearResources() { Resources{std::move(fonts_), std::move(bitmaps_)}.clear(); }
-
-    W& values_;
-    std::vector<Control> controls_;
+    WindowId id_;
+    std::vector<Control> controls_;         // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                    // at dpi()
 };

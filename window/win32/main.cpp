@@ -1,8 +1,14 @@
-// Тремпаль for Windows: starts the main window and runs until the exit command or its close box.
-#include "window/win32/main_window.h"
+// Тремпаль for Windows: the machine's services, the windows, and the game between them, until the exit.
+#include "session/session.h"
+#include "window/win32/platform.h"
+#include "window/win32/screen.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    trempal::win32::MainWindow window;
-    return window.run();
+    trempal::win32::Win32Platform platform;
+    trempal::win32::Win32Screen screen;
+    trempal::Session session(platform, screen);
+    screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
+    session.start();
+    return screen.run();
 }

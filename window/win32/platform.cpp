@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace trempal::win32 {
@@ -91,9 +92,7 @@ Win32Platform::Win32Platform() : Win32Platform(appDataFolder(), L"C:\\windows\\s
 
 void Win32Platform::messageBox(std::string_view text, std::string_view title, BoxStyle style)
 {
-    if (beforeModal)
-        beforeModal();
-    // MessageBoxW holds still only its owner; the record windows wait for the box too.
+    // MessageBoxW holds still only its owner, the window in front; the game's other windows wait for the box too.
     std::vector<HWND> held;
     EnumThreadWindows(
         GetCurrentThreadId(),
@@ -106,10 +105,13 @@ void Win32Platform::messageBox(std::string_view text, std::string_view title, Bo
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&held));
-    std::erase(held, boxOwner);
+    HWND owner = GetActiveWindow();
+    if (std::find(held.begin(), held.end(), owner) == held.end())
+        owner = held.empty() ? nullptr : held.front();
+    std::erase(held, owner);
     for (HWND window : held)
         EnableWindow(window, FALSE);
-    MessageBoxW(boxOwner, wide(text).c_str(), wide(title).c_str(),
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
                 MB_OK | (style == BoxStyle::Warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
     for (HWND window : held)
         if (IsWindow(window))

@@ -1,11 +1,10 @@
 // The Win32 services under the game: message boxes, the clock and the winners' table in the per-user data folder.
 #pragma once
 
-#include "window/layer.h"
+#include "core/platform.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +23,6 @@ public:
     Win32Platform(std::wstring folder, std::wstring legacyFolder, UINT codePage = CP_ACP);
     // %APPDATA%\trempal, and "C:\windows\system" for the old table.
     Win32Platform();
-
-    std::function<void()> beforeModal;  // shows what the handlers changed before a box stops the world
-    HWND boxOwner = nullptr;
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;

@@ -1,5 +1,7 @@
-// Тремпаль: starts the main window and runs until the exit command or its close box.
-#include "window/qt/main_window.h"
+// Тремпаль on Qt: the machine's services, the windows, and the game between them, until the exit.
+#include "session/session.h"
+#include "window/qt/platform.h"
+#include "window/qt/screen.h"
 
 #include <QApplication>
 
@@ -10,7 +12,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
     QApplication::setWindowIcon(trempal::qt::programIcon());
-    trempal::qt::MainWindow window;
-    window.show();
+    trempal::qt::QtPlatform platform;
+    trempal::qt::QtScreen screen;
+    trempal::Session session(platform, screen);
+    screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
+    session.start();
     return app.exec();
 }

@@ -1,0 +1,136 @@
+// Each event to the rules or the winners' table, then the screen brought to the values.
+#include "session/session.h"
+
+namespace trempal {
+
+Session::Session(Platform& platform, Screen& screen)
+    : platform_(platform), screen_(screen), records_(*this), game_(*this, records_)
+{
+}
+
+void Session::start()
+{
+    screen_.make(WindowId::Game, controls(game_.window));
+    shown_[static_cast<int>(WindowId::Game)] = {true, true};
+    present();
+    screen_.show(WindowId::Game, true);
+}
+
+void Session::handle(const Event& event)
+{
+    if (over_)
+        return;
+    std::visit([this](const auto& e) { on(e); }, event);
+    if (!over_)
+        present();
+}
+
+void Session::on(const event::Key& e) { step(game_, e.code); }
+
+void Session::on(const event::Tick&) { tick(game_); }
+
+void Session::on(const event::Menu& e)
+{
+    switch (e.command) {
+    case Command::NewGame: newGame(game_); break;
+    case Command::WinnerView:
+        records_.showWinner(game_.state);
+        present();
+        screen_.raise(WindowId::WinnerView);
+        break;
+    case Command::ResetTable: records_.resetTable(); break;
+    case Command::About:
+        messageBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
+        break;
+    case Command::Exit:
+        // Straight out: no window is asked to close, so no further handler runs.
+        over_ = true;
+        screen_.quit();
+        break;
+    }
+}
+
+void Session::on(const event::DoubleClick& e)
+{
+    GameWindow& w = game_.window;
+    if (e.control != GameControl::exit1 || !w.exit1.visible)
+        return;
+    for (std::size_t i = 0; i < w.minePictures.size(); ++i) {
+        // A mine of 0 lies in no cell, and its picture would mark one where no mine lies.
+        if (game_.state.mines[i] != 0)
+            w.minePictures[i].visible = true;
+    }
+}
+
+void Session::on(const event::Click& e)
+{
+    if (e.window == WindowId::RecordEntry && records_.tabl.window)
+        records_.storeRecord();
+    else if (e.window == WindowId::WinnerView && records_.tabl2.window)
+        records_.hideWinner();
+}
+
+void Session::on(const event::Typed& e)
+{
+    if (records_.tabl.window)
+        records_.tabl.window->Text1.text = e.text;
+}
+
+void Session::on(const event::Closed& e)
+{
+    switch (e.window) {
+    case WindowId::Game:
+        // Closing the main window ends the program, with the record windows, like the exit command.
+        over_ = true;
+        screen_.quit();
+        break;
+    // A record window's close box runs nothing of the game: the window is gone, and the next use makes it afresh.
+    case WindowId::RecordEntry: records_.tabl = {}; break;
+    case WindowId::WinnerView: records_.tabl2 = {}; break;
+    }
+}
+
+template <class W>
+void Session::present(WindowId id, SecondaryWindow<W>& holder)
+{
+    Shown& shown = shown_[static_cast<int>(id)];
+    if (!holder.window) {
+        if (shown.made)
+            screen_.destroy(id);
+        shown = {};
+        return;
+    }
+    if (shown.made) {
+        screen_.update(id, controls(*holder.window));
+    } else {
+        screen_.make(id, controls(*holder.window));
+        shown.made = true;
+    }
+    if (shown.visible != holder.visible)
+        screen_.show(id, shown.visible = holder.visible);
+}
+
+void Session::present()
+{
+    screen_.update(WindowId::Game, controls(game_.window));
+    present(WindowId::RecordEntry, records_.tabl);
+    present(WindowId::WinnerView, records_.tabl2);
+    if (timerRunning_ != game_.window.Timer1.enabled)
+        screen_.runTimer(timerRunning_ = game_.window.Timer1.enabled);
+}
+
+void Session::messageBox(std::string_view text, std::string_view title, BoxStyle style)
+{
+    present();
+    platform_.messageBox(text, title, style);
+}
+
+double Session::timeOfDay() { return platform_.timeOfDay(); }
+std::optional<std::string> Session::readRecordFile(std::string_view name) { return platform_.readRecordFile(name); }
+std::optional<std::string> Session::replaceRecordFile(std::string_view name, std::string_view content)
+{
+    return platform_.replaceRecordFile(name, content);
+}
+std::string Session::recordPath(std::string_view name) { return platform_.recordPath(name); }
+
+}  // namespace trempal

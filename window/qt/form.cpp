@@ -1,0 +1,185 @@
+// The widgets of a window, one for each row of its layout table, and the events the player raises on them.
+#include "window/qt/form.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QValidator>
+
+#include <limits>
+
+namespace trempal::qt {
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QFont font(FontSpec style)
+{
+    QFont f;
+    // Linux has no "MS Sans Serif": Liberation Sans keeps Arial's narrow metrics, so every caption fits its label.
+    f.setFamilies({text(kFontFamily), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    f.setPointSizeF(style.points);
+    f.setWeight(QFont::Bold);
+    f.setItalic(style.italic);
+    return f;
+}
+
+QPixmap picture(Asset asset)
+{
+    static QHash<Asset, QPixmap> loaded;
+    auto it = loaded.find(asset);
+    if (it == loaded.end()) {
+        static constexpr const char* files[] = {"", ":/assets/field.bmp", ":/assets/player.bmp", ":/assets/mine.bmp",
+                                                ":/assets/exit.bmp"};
+        it = loaded.insert(asset, QPixmap(QString::fromLatin1(files[static_cast<int>(asset)])));
+    }
+    return *it;
+}
+
+namespace {
+
+// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
+// so what is stored is what the player saw, and the one-line record file stays one line.
+class OneLine final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+Form::Form(WindowId id, std::span<const ControlValue> values, QWidget* parent) : QWidget(parent), id_(id)
+{
+    const WindowLayout& window = windowLayout(id);
+    setWindowTitle(text(window.caption));
+    setFixedSize(px(window.width), px(window.height));
+    controls_.resize(values.size());
+    // The last made lies on top, so the table's first row is made last.
+    for (std::size_t i = values.size(); i-- > 0;) {
+        const ControlRow& row = window.controls[i];
+        QWidget* widget = std::visit([&](const auto* value) { return make(row, *value); }, values[i]);
+        widget->setObjectName(text(row.name));
+        widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
+        if (row.font.points > 0)
+            widget->setFont(qt::font(row.font));
+        controls_[i] = {&row, widget};
+    }
+    // The tab order is the table's order; the first in it holds the focus when the window shows.
+    QWidget* previous = nullptr;
+    for (const Control& c : controls_) {
+        if (c.widget->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, c.widget);
+        else
+            c.widget->setFocus();
+        previous = c.widget;
+    }
+    update(values);
+}
+
+void Form::update(std::span<const ControlValue> values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::visit([&](const auto* value) { show(controls_[i], *value); }, values[i]);
+}
+
+QWidget* Form::make(const ControlRow&, const Label&)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
+QWidget* Form::make(const ControlRow&, const Picture&)
+{
+    auto* label = new QLabel(this);
+    label->installEventFilter(this);
+    return label;
+}
+
+QWidget* Form::make(const ControlRow&, const TextBox&)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setValidator(new OneLine(edit));
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& s) {
+        if (!updating_ && deliver)
+            deliver(event::Typed{s.toStdString()});
+    });
+    return edit;
+}
+
+QWidget* Form::make(const ControlRow&, const Button& value)
+{
+    auto* button = new QPushButton(text(value.caption), this);
+    // Neither default nor cancel: Enter and Esc in the text box do nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (deliver)
+            deliver(event::Click{id_});
+    });
+    return button;
+}
+
+void Form::show(const Control& c, const Label& label)
+{
+    auto* widget = static_cast<QLabel*>(c.widget);
+    const QString caption = text(label.caption);
+    if (widget->text() != caption)
+        widget->setText(caption);
+    widget->setVisible(label.visible);
+}
+
+void Form::show(const Control& c, const Picture& values)
+{
+    auto* label = static_cast<QLabel*>(c.widget);
+    // A picture is decoded the first time it shows: most of them are hidden at start.
+    if (values.visible && label->pixmap().isNull())
+        label->setPixmap(picture(c.row->picture));
+    label->move(px(values.left), px(values.top));
+    label->setVisible(values.visible);
+}
+
+void Form::show(const Control& c, const TextBox& box)
+{
+    auto* edit = static_cast<QLineEdit*>(c.widget);
+    const QString typed = text(box.text);
+    if (edit->text() != typed) {
+        updating_ = true;
+        edit->setText(typed);
+        updating_ = false;
+    }
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    // What a close box does is the game's to say: the window stays until it is told to go.
+    event->ignore();
+    if (deliver)
+        deliver(event::Closed{id_});
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the main window has pictures, and only its pictures watch the mouse.
+    if (event->type() == QEvent::MouseButtonDblClick && deliver) {
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i].widget == watched)
+                deliver(event::DoubleClick{static_cast<GameControl>(i)});
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace trempal::qt

@@ -1,0 +1,189 @@
+// The Win32 side of the game's windows: the menu and accelerators from the menu table, the window messages turned
+// into the game's events, and the windows made, shown and dropped as the game asks.
+#include "window/win32/screen.h"
+
+#include <string>
+#include <vector>
+
+namespace trempal::win32 {
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+constexpr WORD kFirstMenuId = 1000;  // the menu table's row i has the command number kFirstMenuId + i
+
+// A shortcut of the menu table ("F2", "Ctrl+Q") as an accelerator for its item.
+ACCEL accelerator(std::string_view shortcut, WORD id)
+{
+    BYTE flags = FVIRTKEY;
+    if (shortcut.starts_with("Ctrl+")) {
+        flags |= FCONTROL;
+        shortcut.remove_prefix(5);
+    }
+    const WORD key = shortcut.size() > 1 && shortcut[0] == 'F'
+                         ? static_cast<WORD>(VK_F1 + std::stoi(std::string(shortcut.substr(1))) - 1)
+                         : static_cast<WORD>(shortcut[0]);
+    return {flags, key, id};
+}
+
+HMENU buildMenu(std::vector<ACCEL>& accelerators)
+{
+    HMENU bar = CreateMenu();
+    std::vector<std::pair<std::string_view, HMENU>> lists{{"", bar}};
+    for (std::size_t i = 0; i < std::size(kMenu); ++i) {
+        const MenuItem& item = kMenu[i];
+        HMENU parent = bar;
+        for (const auto& [name, list] : lists)
+            if (name == item.parent)
+                parent = list;
+        if (item.opensList()) {
+            HMENU list = CreatePopupMenu();
+            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list), wide(item.caption).c_str());
+            lists.emplace_back(item.name, list);
+            continue;
+        }
+        const auto id = static_cast<WORD>(kFirstMenuId + i);
+        std::wstring caption = wide(item.caption);
+        if (!item.shortcut.empty()) {
+            caption += L'\t' + wide(item.shortcut);
+            accelerators.push_back(accelerator(item.shortcut, id));
+        }
+        AppendMenuW(parent, MF_STRING, id, caption.c_str());
+    }
+    return bar;
+}
+
+}  // namespace
+
+Win32Screen::Win32Screen() = default;
+
+Win32Screen::~Win32Screen()
+{
+    if (main_)
+        KillTimer(main_->hwnd(), kTimerId);
+    winnerView_.reset();
+    recordEntry_.reset();
+    main_.reset();
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+}
+
+int Win32Screen::run()
+{
+    MSG msg;
+    while (!finished_ && GetMessageW(&msg, nullptr, 0, 0) > 0)
+        dispatch(msg);
+    return 0;
+}
+
+void Win32Screen::dispatch(MSG& msg)
+{
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
+    if (root && main_ && root == main_->hwnd() && TranslateAcceleratorW(root, accelerators_, &msg))
+        return;
+    // Tab moves between the controls of a record window; Enter and Esc there reach no button.
+    if (root && ((recordEntry_ && root == recordEntry_->hwnd()) || (winnerView_ && root == winnerView_->hwnd())) &&
+        IsDialogMessageW(root, &msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+void Win32Screen::send(const Event& event)
+{
+    if (deliver && !finished_)
+        deliver(event);
+}
+
+bool Win32Screen::message(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_KEYDOWN: send(event::Key{static_cast<int>(wParam)}); return true;
+    case WM_SYSKEYDOWN:
+        // Alt and F10 are key presses too; the system still gets them, to open the menu or close on Alt+F4.
+        send(event::Key{static_cast<int>(wParam)});
+        return false;
+    case WM_TIMER:
+        if (wParam != kTimerId)
+            return false;
+        send(event::Tick{});
+        return true;
+    case WM_COMMAND:
+        if (lParam != 0 || LOWORD(wParam) < kFirstMenuId || LOWORD(wParam) >= kFirstMenuId + std::size(kMenu))
+            return false;
+        if (const auto c = kMenu[LOWORD(wParam) - kFirstMenuId].command)
+            send(event::Menu{*c});
+        return true;
+    default: return false;
+    }
+}
+
+Form* Win32Screen::form(WindowId window)
+{
+    switch (window) {
+    case WindowId::Game: return main_.get();
+    case WindowId::RecordEntry: return recordEntry_.get();
+    case WindowId::WinnerView: return winnerView_.get();
+    }
+    return nullptr;
+}
+
+void Win32Screen::make(WindowId window, std::span<const ControlValue> values)
+{
+    std::unique_ptr<Form> made;
+    if (window == WindowId::Game) {
+        std::vector<ACCEL> keys;
+        HMENU menu = buildMenu(keys);
+        accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+        made = std::make_unique<Form>(window, values, menu);
+        made->handle = [this](UINT m, WPARAM w, LPARAM l) { return message(m, w, l); };
+    } else {
+        made = std::make_unique<Form>(window, values);
+    }
+    made->deliver = [this](const Event& e) { send(e); };
+    (window == WindowId::Game ? main_ : window == WindowId::RecordEntry ? recordEntry_ : winnerView_) = std::move(made);
+}
+
+void Win32Screen::destroy(WindowId window)
+{
+    // It may be the window whose close box is being handled right now: its handler touches nothing after this.
+    (window == WindowId::RecordEntry ? recordEntry_ : winnerView_).reset();
+}
+
+void Win32Screen::update(WindowId window, std::span<const ControlValue> values)
+{
+    if (Form* f = form(window))
+        f->update(values);
+}
+
+void Win32Screen::show(WindowId window, bool visible)
+{
+    if (Form* f = form(window))
+        f->show(visible);
+}
+
+void Win32Screen::raise(WindowId window)
+{
+    if (Form* f = form(window))
+        SetForegroundWindow(f->hwnd());
+}
+
+void Win32Screen::runTimer(bool running)
+{
+    if (running == timerRunning_ || !main_)
+        return;
+    if (running)
+        SetTimer(main_->hwnd(), kTimerId, Timer::intervalMs, nullptr);
+    else
+        KillTimer(main_->hwnd(), kTimerId);
+    timerRunning_ = running;
+}
+
+void Win32Screen::quit()
+{
+    // Straight out of the message loop: no window is asked to close, so no further handler runs.
+    finished_ = true;
+    PostQuitMessage(0);
+}
+
+}  // namespace trempal::win32

@@ -1,0 +1,51 @@
+// The game's windows on Win32: the main window with its menu, accelerators, keys and timer, the two record windows,
+// and the message loop that ends at the exit.
+#pragma once
+
+#include "core/screen.h"
+#include "window/win32/form.h"
+
+#include <memory>
+
+namespace trempal::win32 {
+
+class Win32Screen final : public Screen {
+public:
+    Win32Screen();
+    ~Win32Screen() override;
+    Win32Screen(const Win32Screen&) = delete;
+    Win32Screen& operator=(const Win32Screen&) = delete;
+
+    // Where every event of every window goes.
+    std::function<void(const Event&)> deliver;
+
+    // Runs the messages of every window until the game asks to quit.
+    int run();
+    // One message of the queue to where it belongs: the main window's shortcuts first, the record windows' keys next.
+    void dispatch(MSG& msg);
+    bool finished() const { return finished_; }
+
+    Form* form(WindowId window);
+    bool timerRunning() const { return timerRunning_; }
+
+    void make(WindowId window, std::span<const ControlValue> values) override;
+    void destroy(WindowId window) override;
+    void update(WindowId window, std::span<const ControlValue> values) override;
+    void show(WindowId window, bool visible) override;
+    void raise(WindowId window) override;
+    void runTimer(bool running) override;
+    void quit() override;
+
+private:
+    bool message(UINT message, WPARAM wParam, LPARAM lParam);
+    void send(const Event& event);
+
+    HACCEL accelerators_ = nullptr;
+    std::unique_ptr<Form> main_;
+    std::unique_ptr<Form> recordEntry_;
+    std::unique_ptr<Form> winnerView_;
+    bool timerRunning_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace trempal::win32
