@@ -54,7 +54,7 @@ void newGameFromTheMenu(benchmark::State& state)
         // A new clock reading each time, as the player's F2 would bring, so each game draws its own mines.
         g.platform.clock += 0.37;
         newGame(g.game);
-        benchmark::DoNotOptimize(g.game.state.mine7);
+        benchmark::DoNotOptimize(g.game.state.mines[6]);
     }
 }
 BENCHMARK(newGameFromTheMenu);

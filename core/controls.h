@@ -13,19 +13,23 @@ struct Picture {
     Twips left = 0;
     Twips top = 0;
     bool visible = false;
+    friend bool operator==(const Picture&, const Picture&) = default;
 };
 
 struct Label {
     std::string caption;
     bool visible = false;
+    friend bool operator==(const Label&, const Label&) = default;
 };
 
 struct TextBox {
     std::string text;  // what the player typed, as the front end last reported it
+    friend bool operator==(const TextBox&, const TextBox&) = default;
 };
 
 struct Button {
     std::string caption;  // fixed at creation
+    friend bool operator==(const Button&, const Button&) = default;
 };
 
 struct Timer {

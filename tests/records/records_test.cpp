@@ -90,8 +90,7 @@ TEST(RecordFiles, AFailedWriteIsToldAndReportedAsAFailure)
 
 struct Tables {
     FakePlatform platform;
-    Label gameLevel{"7", true};
-    RecordWindows records{platform, gameLevel};
+    RecordWindows records{platform};
     GameState state;
 };
 

@@ -17,8 +17,8 @@ float clockWith(bool mineNextToStart)
         GameState s;
         drawMines(s, static_cast<float>(centis) / 100.0f);
         bool near = false;
-        for (auto mine : kMines)
-            near = near || s.*mine == 2 || s.*mine == 8;
+        for (auto mine : s.mines)
+            near = near || mine == 2 || mine == 8;
         if (near == mineNextToStart)
             return static_cast<float>(centis) / 100.0f;
     }
@@ -56,15 +56,15 @@ TEST(NewGame, TheStartWordComesFromTheMinesNotFromWherePicturesWereLeft)
         clock = static_cast<float>(centis) / 100.0f;
         drawMines(s, clock);
         bool near = false;
-        for (auto mine : kMines)
-            near = near || s.*mine == 2 || s.*mine == 8;
-        if (s.mine3 == 0 && !near)
+        for (auto mine : s.mines)
+            near = near || mine == 2 || mine == 8;
+        if (s.mines[2] == 0 && !near)
             break;
     }
     GameFixture f;
     f.platform.clock = clock;
     newGame(f.game);
-    ASSERT_EQ((Place{f.game.window.m3.left, f.game.window.m3.top}), minePlace(8));
+    ASSERT_EQ((Place{f.game.window.minePictures[2].left, f.game.window.minePictures[2].top}), minePlace(8));
     EXPECT_EQ(f.game.window.rmin.caption, "Нет");
 
     f.platform.clock = clockWith(true);
@@ -78,7 +78,7 @@ TEST(NewGame, MidGameStartsOverAndLaysNewMines)
     newGame(f.game);
     f.game.state.level = 4;
     f.game.state.lives = 2;
-    f.game.window.m2.visible = true;
+    f.game.window.minePictures[1].visible = true;
     f.putPlayerOn(49);
     f.game.state.cell = 49;
     f.platform.clock += 1.5;
@@ -91,9 +91,7 @@ TEST(NewGame, MidGameStartsOverAndLaysNewMines)
     EXPECT_EQ(f.game.window.Label2.caption, "1");
     EXPECT_EQ(f.playerAt(), playerPlace(1));
     EXPECT_EQ(f.game.state.cell, 1) << "an arrival of the old game must not complete a level of the new";
-    bool changed = false;
-    for (auto mine : kMines)
-        changed = changed || f.game.state.*mine != before.*mine;
+    const bool changed = f.game.state.mines != before.mines;
     EXPECT_TRUE(changed);
     EXPECT_THAT(f.shownMines(), ElementsAre(2)) << "a shown picture stays shown";
 
@@ -118,7 +116,7 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     newGame(f.game);
     f.game.state.lives = 3;
     f.game.window.life.caption = "3";
-    f.game.window.m4.visible = true;
+    f.game.window.minePictures[3].visible = true;
     f.putPlayerOn(48);
     EXPECT_FALSE(f.game.window.Timer1.enabled);
     step(f.game, vk::Right);
@@ -153,8 +151,8 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     EXPECT_THAT(f.shownMines(), ElementsAre());
     EXPECT_TRUE(f.game.window.rmin.visible);
     bool nearStart = false;
-    for (auto mine : kMines)
-        nearStart = nearStart || f.game.state.*mine == 2 || f.game.state.*mine == 8;
+    for (auto mine : f.game.state.mines)
+        nearStart = nearStart || mine == 2 || mine == 8;
     EXPECT_EQ(f.game.window.rmin.caption, nearStart ? "Есть" : "Нет") << "the word is the start cell's";
 }
 

@@ -14,10 +14,7 @@ std::array<std::int16_t, 7> draw(float seconds)
 {
     GameState s;
     drawMines(s, seconds);
-    std::array<std::int16_t, 7> out{};
-    for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = s.*kMines[i];
-    return out;
+    return s.mines;
 }
 
 TEST(DrawMines, OverManySeedsEveryValueFrom0To47ComesUpAndNothingElse)
@@ -56,18 +53,18 @@ TEST(PlaceMinePictures, EachPictureGoesToItsMinesCellAndA0StaysPut)
     f.setMines({0, 1, 2, 8, 25, 47, 48});
     placeMinePictures(f.game.state, f.game.window);
     const GameWindow& w = f.game.window;
-    EXPECT_EQ((Place{w.m1.left, w.m1.top}), (Place{1320, 2580})) << "a mine of 0 keeps the picture's place";
-    EXPECT_EQ((Place{w.m2.left, w.m2.top}), (Place{1320, 1080})) << "a mine of 1 is drawn on the start cell";
-    EXPECT_EQ((Place{w.m3.left, w.m3.top}), (Place{1820, 1080}));
-    EXPECT_EQ((Place{w.m4.left, w.m4.top}), (Place{1320, 1580}));
-    EXPECT_EQ((Place{w.m5.left, w.m5.top}), (Place{2820, 2580}));
-    EXPECT_EQ((Place{w.m6.left, w.m6.top}), (Place{3320, 4080}));
-    EXPECT_EQ((Place{w.m7.left, w.m7.top}), (Place{3820, 4080}));
+    EXPECT_EQ((Place{w.minePictures[0].left, w.minePictures[0].top}), (Place{1320, 2580})) << "a mine of 0 keeps the picture's place";
+    EXPECT_EQ((Place{w.minePictures[1].left, w.minePictures[1].top}), (Place{1320, 1080})) << "a mine of 1 is drawn on the start cell";
+    EXPECT_EQ((Place{w.minePictures[2].left, w.minePictures[2].top}), (Place{1820, 1080}));
+    EXPECT_EQ((Place{w.minePictures[3].left, w.minePictures[3].top}), (Place{1320, 1580}));
+    EXPECT_EQ((Place{w.minePictures[4].left, w.minePictures[4].top}), (Place{2820, 2580}));
+    EXPECT_EQ((Place{w.minePictures[5].left, w.minePictures[5].top}), (Place{3320, 4080}));
+    EXPECT_EQ((Place{w.minePictures[6].left, w.minePictures[6].top}), (Place{3820, 4080}));
     EXPECT_TRUE(f.shownMines().empty()) << "placing shows nothing";
 
     f.setMines({0, 0, 0, 0, 0, 0, 0});
     placeMinePictures(f.game.state, f.game.window);
-    EXPECT_EQ((Place{w.m5.left, w.m5.top}), (Place{2820, 2580})) << "a 0 keeps the last placement";
+    EXPECT_EQ((Place{w.minePictures[4].left, w.minePictures[4].top}), (Place{2820, 2580})) << "a 0 keeps the last placement";
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(Step, LastLifeLostEndsTheGameWithTheBoxBeforeAnythingIsReset)
     EXPECT_EQ(f.game.window.life.caption, "0") << "the label keeps the count the game ended on";
     EXPECT_EQ(f.game.window.Label2.caption, "3");
     EXPECT_EQ(f.game.state.cell, 9) << "the game over leaves the cell and the mines";
-    EXPECT_EQ(f.game.state.mine4, 9);
+    EXPECT_EQ(f.game.state.mines[3], 9);
     EXPECT_EQ(f.game.state.bestLevel, 2);
     EXPECT_THAT(f.table.offered, ElementsAre(3));
 }
@@ -150,8 +150,7 @@ TEST(Start, EveryVariableIsZeroAndOnlyTheFieldShows)
 {
     GameFixture f;
     const GameState& s = f.game.state;
-    for (auto mine : kMines)
-        EXPECT_EQ(s.*mine, 0);
+    EXPECT_EQ(s.mines, (std::array<std::int16_t, 7>{}));
     EXPECT_EQ(s.posX, 0);
     EXPECT_EQ(s.posY, 0);
     EXPECT_EQ(s.cell, 0);
@@ -162,16 +161,13 @@ TEST(Start, EveryVariableIsZeroAndOnlyTheFieldShows)
     EXPECT_EQ(s.winnerName, "");
 
     const GameWindow& w = f.game.window;
-    for (const auto& row : kGameControls) {
-        const bool shown = std::visit(
-            [&](auto member) {
-                if constexpr (requires { (w.*member).visible; })
-                    return (w.*member).visible;
-                return false;
-            },
-            row.control);
-        EXPECT_EQ(shown, row.name == "Image1") << row.name;
-    }
+    for (const Label* label : {&w.rmin, &w.Label4, &w.life, &w.Label3, &w.Label2, &w.Label1})
+        EXPECT_FALSE(label->visible) << label->caption;
+    for (const Picture& picture : w.minePictures)
+        EXPECT_FALSE(picture.visible);
+    EXPECT_FALSE(w.igrok.visible);
+    EXPECT_FALSE(w.exit1.visible);
+    EXPECT_TRUE(w.Image1.visible);
     EXPECT_EQ(w.rmin.caption, "");
     EXPECT_EQ(w.life.caption, "0");
     EXPECT_EQ(w.Label2.caption, "0");
@@ -179,8 +175,8 @@ TEST(Start, EveryVariableIsZeroAndOnlyTheFieldShows)
     EXPECT_EQ(f.playerAt(), playerPlace(1));
     EXPECT_EQ(w.exit1.left, 4260);
     EXPECT_EQ(w.exit1.top, 4025);
-    EXPECT_EQ(w.m3.left, 1320);
-    EXPECT_EQ(w.m3.top, 1580);
+    EXPECT_EQ(w.minePictures[2].left, 1320);
+    EXPECT_EQ(w.minePictures[2].top, 1580);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A platform for tests: boxes are recorded (and may run code while "open"), files live in memory, the clock is set.
 #pragma once
 
-#include "window/layer.h"
+#include "core/platform.h"
 
 #include <functional>
 #include <map>

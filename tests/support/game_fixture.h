@@ -25,8 +25,7 @@ struct GameFixture {
 
     void setMines(const std::array<std::int16_t, 7>& mines)
     {
-        for (std::size_t i = 0; i < mines.size(); ++i)
-            game.state.*kMines[i] = mines[i];
+        game.state.mines = mines;
     }
     void putPlayerOn(int cell)
     {
@@ -38,8 +37,8 @@ struct GameFixture {
     std::vector<int> shownMines() const
     {
         std::vector<int> out;
-        for (std::size_t i = 0; i < std::size(kMinePictures); ++i)
-            if ((game.window.*kMinePictures[i]).visible)
+        for (std::size_t i = 0; i < game.window.minePictures.size(); ++i)
+            if (game.window.minePictures[i].visible)
                 out.push_back(static_cast<int>(i) + 1);
         return out;
     }

@@ -1,0 +1,157 @@
+// The session headless: what it tells the screen after each event, and that the screen always shows the values.
+#include "rules/field.h"
+#include "session/session.h"
+#include "support/fake_platform.h"
+#include "support/recording_screen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace trempal {
+namespace {
+
+using testing::FakePlatform;
+using testing::RecordingScreen;
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() { session.start(); }
+
+    // The screen shows exactly the values of every window that exists, and nothing of one that does not.
+    void expectScreenShowsValues()
+    {
+        const auto same = [&](WindowId id, auto values, bool visible) {
+            std::vector<testing::ShownControl> want;
+            for (const ControlValue& v : values)
+                want.push_back(std::visit([](const auto* c) { return testing::ShownControl(*c); }, v));
+            EXPECT_TRUE(screen[id].made);
+            EXPECT_EQ(screen[id].controls, want);
+            EXPECT_EQ(screen[id].visible, visible);
+        };
+        same(WindowId::Game, controls(session.game().window), true);
+        const auto& records = session.records();
+        if (records.tabl.window)
+            same(WindowId::RecordEntry, controls(*records.tabl.window), records.tabl.visible);
+        else
+            EXPECT_FALSE(screen[WindowId::RecordEntry].made);
+        if (records.tabl2.window)
+            same(WindowId::WinnerView, controls(*records.tabl2.window), records.tabl2.visible);
+        else
+            EXPECT_FALSE(screen[WindowId::WinnerView].made);
+        EXPECT_EQ(screen.timer, session.game().window.Timer1.enabled);
+    }
+
+    void key(int code) { session.handle(event::Key{code}); }
+    void menu(Command c) { session.handle(event::Menu{c}); }
+    GameState& state() { return session.game().state; }
+
+    FakePlatform platform;
+    RecordingScreen screen;
+    Session session{platform, screen};
+};
+
+TEST_F(SessionTest, StartsWithTheMainWindowAloneShowingOnlyItsField)
+{
+    EXPECT_EQ(screen.makes, 1);
+    expectScreenShowsValues();
+    EXPECT_TRUE(screen.shown<Picture>(WindowId::Game, GameControl::Image1).visible);
+    EXPECT_FALSE(screen.shown<Picture>(WindowId::Game, GameControl::igrok).visible);
+    EXPECT_FALSE(screen.timer);
+}
+
+TEST_F(SessionTest, EveryBoxSeesTheScreenAsTheRulesLeftIt)
+{
+    menu(Command::NewGame);
+    state().mines = {2, 0, 0, 0, 0, 0, 0};
+    state().lives = 1;
+    platform.whileOpen = [&](const testing::Box& box) {
+        EXPECT_EQ(box.title, "Конец игры");
+        expectScreenShowsValues();
+        EXPECT_TRUE(screen.shown<Picture>(WindowId::Game, GameControl::m1).visible) << "the mine that ended it";
+        EXPECT_EQ(screen.shown<Label>(WindowId::Game, GameControl::life).caption, "0");
+    };
+    key(vk::Right);
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    expectScreenShowsValues();
+}
+
+TEST_F(SessionTest, TheTimerRunsFromAnArrivalOnTheExitToTheFirstTickOffIt)
+{
+    menu(Command::NewGame);
+    state().mines = {};
+    session.game().window.igrok = {playerPlace(48).left, playerPlace(48).top, true};
+    key(vk::Right);
+    EXPECT_TRUE(screen.timer);
+    session.handle(event::Tick{});
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(platform.boxes[0].title, "Выход");
+    EXPECT_EQ(state().level, 2);
+    EXPECT_TRUE(screen.timer) << "stopped by the first tick that finds the player off the exit";
+    session.handle(event::Tick{});
+    EXPECT_FALSE(screen.timer);
+    expectScreenShowsValues();
+}
+
+TEST_F(SessionTest, ARecordWindowIsMadeTypedIntoStoredAndDroppedByItsCloseBox)
+{
+    state().level = 4;
+    key(vk::Left);  // no life left: the game over finds that level 4 beats the fresh table
+    ASSERT_TRUE(screen[WindowId::RecordEntry].made);
+    EXPECT_TRUE(screen[WindowId::RecordEntry].visible);
+    EXPECT_EQ(screen.shown<Label>(WindowId::RecordEntry, RecordEntryControl::Label2).caption, "4");
+
+    session.handle(event::Typed{"Аня"});
+    session.handle(event::Click{WindowId::RecordEntry});
+    EXPECT_EQ(platform.files["reco.txt"], "Аня\r\n");
+    EXPECT_FALSE(screen[WindowId::RecordEntry].visible);
+    EXPECT_TRUE(screen[WindowId::RecordEntry].made) << "OK hides the window; it goes on existing";
+
+    session.handle(event::Closed{WindowId::RecordEntry});
+    EXPECT_FALSE(screen[WindowId::RecordEntry].made);
+    expectScreenShowsValues();
+}
+
+TEST_F(SessionTest, TheWinnerViewIsPutInFrontEachTimeItIsAskedFor)
+{
+    menu(Command::WinnerView);
+    EXPECT_TRUE(screen[WindowId::WinnerView].visible);
+    EXPECT_EQ(screen[WindowId::WinnerView].raised, 1);
+    platform.files["reco.txt"] = "Ёжик\r\n";
+    menu(Command::WinnerView);
+    EXPECT_EQ(screen[WindowId::WinnerView].raised, 2);
+    EXPECT_EQ(screen.shown<Label>(WindowId::WinnerView, WinnerViewControl::Label1).caption, "Ёжик");
+    session.handle(event::Click{WindowId::WinnerView});
+    EXPECT_FALSE(screen[WindowId::WinnerView].visible);
+    expectScreenShowsValues();
+}
+
+TEST_F(SessionTest, ADoubleClickOnTheShownExitShowsTheMinesThatLieInACell)
+{
+    session.handle(event::DoubleClick{GameControl::exit1});
+    EXPECT_FALSE(screen.shown<Picture>(WindowId::Game, GameControl::m2).visible) << "the exit is hidden";
+    menu(Command::NewGame);
+    state().mines = {0, 5, 0, 0, 0, 0, 9};
+    session.handle(event::DoubleClick{GameControl::igrok});
+    EXPECT_FALSE(screen.shown<Picture>(WindowId::Game, GameControl::m2).visible) << "not the exit";
+    session.handle(event::DoubleClick{GameControl::exit1});
+    EXPECT_FALSE(screen.shown<Picture>(WindowId::Game, GameControl::m1).visible) << "a mine of 0 lies in no cell";
+    EXPECT_TRUE(screen.shown<Picture>(WindowId::Game, GameControl::m2).visible);
+    EXPECT_TRUE(screen.shown<Picture>(WindowId::Game, GameControl::m7).visible);
+}
+
+TEST_F(SessionTest, TheExitAndTheMainCloseBoxEndTheProgramAndNothingRunsAfter)
+{
+    for (const Event& end : {Event{event::Menu{Command::Exit}}, Event{event::Closed{WindowId::Game}}}) {
+        FakePlatform platform;
+        RecordingScreen screen;
+        Session session(platform, screen);
+        session.start();
+        session.handle(end);
+        EXPECT_TRUE(screen.ended);
+        session.handle(event::Key{vk::Right});
+        EXPECT_TRUE(platform.boxes.empty()) << "a key after the exit would have ended a game that never started";
+    }
+}
+
+}  // namespace
+}  // namespace trempal
