@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace trempal::testing {
 struct Box {
     std::string text, title;
     BoxStyle style;
+    friend bool operator==(const Box&, const Box&) = default;
+    friend std::ostream& operator<<(std::ostream& os, const Box& b)
+    {
+        return os << '"' << b.text << "\" titled \"" << b.title << "\" style " << static_cast<int>(b.style);
+    }
 };
 
 class FakePlatform : public Platform {

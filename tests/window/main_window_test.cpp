@@ -1,13 +1,11 @@
 // The Qt windows on the offscreen platform: the layout as built, keys and menu, and whole games played through them.
 #include "rules/field.h"
-#include "support/boxes.h"
-#include "window/qt/main_window.h"
+#include "support/qt_game.h"
 
-#include <QFile>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QMenuBar>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,36 +14,19 @@ namespace trempal {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::BoxAnswerer;
+using testing::Box;
 
-class Window : public ::testing::Test {
+class Window : public ::testing::Test, protected testing::QtGame {
 protected:
     Window()
     {
-        qputenv("XDG_DATA_HOME", records.path().toUtf8());
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QApplication::setActiveWindow(&window());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
-    QWidget* control(std::string_view name) { return window.field().control(name); }
-    GameState& state() { return window.program().game.state; }
-    GameWindow& values() { return window.program().game.window; }
-    QString file(const char* name) const
-    {
-        QFile f(records.path() + "/trempal/" + name);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(missing)");
-    }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&window, k, m); }
-    void clearMines()
-    {
-        for (auto mine : kMines)
-            state().*mine = 0;
-    }
-
-    QTemporaryDir records;
-    BoxAnswerer boxes;
-    qt::MainWindow window;
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(&window(), k, m); }
+    qt::Form* recordEntry() { return screen.form(WindowId::RecordEntry); }
+    qt::Form* winnerView() { return screen.form(WindowId::WinnerView); }
 };
 
 // Types text as a keyboard would, Cyrillic included, one character a key press.
@@ -57,13 +38,20 @@ void type(QWidget* widget, const QString& text)
     }
 }
 
-template <class W, std::size_t N>
-void expectBuiltAsLaidOut(const qt::Form<W>& form, const ControlLayout<W> (&rows)[N], bool atCreation)
+QString caption(QWidget* label) { return static_cast<QLabel*>(label)->text(); }
+
+// Every widget where its row puts it, in its font, stacked in the table's order; and a fresh window's widgets
+// show the window's values at start.
+void expectBuiltAsLaidOut(const qt::Form& form, WindowId id, std::span<const ControlValue> atStart)
 {
-    for (const auto& row : rows) {
+    const auto rows = windowLayout(id).controls;
+    ASSERT_EQ(rows.size(), atStart.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ControlRow& row = rows[i];
         SCOPED_TRACE(std::string(row.name));
-        QWidget* w = form.control(row.name);
+        QWidget* w = form.widget(i);
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName().toStdString(), row.name);
         EXPECT_EQ(w->geometry(), QRect(qt::px(row.left), qt::px(row.top), qt::px(row.width), qt::px(row.height)));
         if (row.font.points > 0) {
             EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.font.points);
@@ -71,56 +59,54 @@ void expectBuiltAsLaidOut(const qt::Form<W>& form, const ControlLayout<W> (&rows
             EXPECT_EQ(w->font().italic(), row.font.italic);
             EXPECT_EQ(w->font().families().front(), "MS Sans Serif");
         }
-        if (auto* label = qobject_cast<QLabel*>(w); label && std::holds_alternative<Label W::*>(row.control)) {
+        if (const auto* value = std::get_if<const Label*>(&atStart[i])) {
+            auto* label = static_cast<QLabel*>(w);
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
             EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
-            if (atCreation) {
-                EXPECT_EQ(label->text().toStdString(), row.text);
-            }
+            EXPECT_EQ(label->text().toStdString(), (*value)->caption);
         }
     }
     // Made in reverse, so the first row lies on top of all the others.
-    std::vector<std::string_view> stacking;
+    std::vector<std::string> stacking;
     for (QObject* child : form.children())
-        for (const auto& row : rows)
-            if (child == form.control(row.name))
-                stacking.insert(stacking.begin(), row.name);
-    std::vector<std::string_view> listed;
-    for (const auto& row : rows)
-        listed.push_back(row.name);
+        if (auto* w = qobject_cast<QWidget*>(child))
+            stacking.insert(stacking.begin(), w->objectName().toStdString());
+    std::vector<std::string> listed;
+    for (const ControlRow& row : rows)
+        listed.emplace_back(row.name);
     EXPECT_EQ(stacking, listed);
 }
 
 TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
 {
-    EXPECT_EQ(window.windowTitle(), "Тремпаль  v.2.0");
-    EXPECT_EQ(window.field().size(), QSize(402, 382));
-    EXPECT_EQ(window.field().mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
-    EXPECT_EQ(window.field().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
-    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
-    expectBuiltAsLaidOut(window.field(), kGameControls, true);
-    for (const auto& row : kGameControls)
-        EXPECT_EQ(control(row.name)->isVisible(), row.name == "Image1") << row.name;
-    const auto pixmap = [&](const char* name) { return static_cast<QLabel*>(control(name))->pixmap().size(); };
-    EXPECT_EQ(pixmap("Image1"), QSize(232, 232));
-    EXPECT_EQ(pixmap("igrok"), QSize(0, 0)) << "a hidden picture is not decoded yet";
+    EXPECT_EQ(window().windowTitle(), "Тремпаль  v.2.0");
+    EXPECT_EQ(window().field().size(), QSize(402, 382));
+    EXPECT_EQ(window().field().mapTo(&window(), QPoint(0, 0)).y(), window().menuBar()->height());
+    EXPECT_EQ(window().field().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
+    EXPECT_FALSE(window().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
+    const GameWindow fresh;
+    expectBuiltAsLaidOut(window().field(), WindowId::Game, controls(fresh));
+    for (std::size_t i = 0; i < std::size(kGameControls); ++i)
+        EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
+    const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
+    EXPECT_EQ(pixmap(GameControl::Image1), QSize(232, 232));
+    EXPECT_EQ(pixmap(GameControl::igrok), QSize(0, 0)) << "a hidden picture is not decoded yet";
     key(Qt::Key_F2);
-    for (auto mine : kMines)
-        state().*mine = 30;
-    window.program().showAllMines();
-    window.refresh();
-    EXPECT_EQ(pixmap("igrok"), QSize(26, 26));
-    EXPECT_EQ(pixmap("exit1"), QSize(26, 26));
-    for (const char* mine : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
-        EXPECT_EQ(pixmap(mine), QSize(18, 18)) << mine;
-    EXPECT_EQ(window.timer().interval(), 10);
+    state().mines.fill(30);
+    session.handle(event::DoubleClick{GameControl::exit1});
+    EXPECT_EQ(pixmap(GameControl::igrok), QSize(26, 26));
+    EXPECT_EQ(pixmap(GameControl::exit1), QSize(26, 26));
+    for (GameControl mine : {GameControl::m1, GameControl::m2, GameControl::m3, GameControl::m4, GameControl::m5,
+                             GameControl::m6, GameControl::m7})
+        EXPECT_EQ(pixmap(mine), QSize(18, 18)) << static_cast<int>(mine);
+    EXPECT_EQ(screen.timer().interval(), 10);
 }
 
 TEST_F(Window, MenuCaptionsAndShortcutsAreExact)
 {
     QStringList items;
-    for (QAction* top : window.menuBar()->actions()) {
+    for (QAction* top : window().menuBar()->actions()) {
         items << top->text();
         for (QAction* a : top->menu()->actions()) {
             items << a->text() + "|" + a->shortcut().toString();
@@ -136,206 +122,195 @@ TEST_F(Window, MenuCaptionsAndShortcutsAreExact)
 
 TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
 {
-    const auto fits = [](QWidget* w, const QString& caption) {
+    const auto fits = [](QWidget* w, const std::string& caption) {
         const QFontMetrics m(w->font());
-        EXPECT_LE(m.horizontalAdvance(caption), w->width()) << caption.toStdString();
-        EXPECT_LE(m.height(), w->height()) << caption.toStdString();
+        EXPECT_LE(m.horizontalAdvance(qt::text(caption)), w->width()) << caption;
+        EXPECT_LE(m.height(), w->height()) << caption;
         EXPECT_EQ(QFontInfo(w->font()).family(), "Liberation Sans") << "the font the install script brings";
     };
-    for (const auto& row : kGameControls)
-        if (row.font.points > 0)
-            fits(control(row.name), qt::text(row.text));
+    const auto everyLabel = [&](qt::Form& form, auto fresh) {
+        const auto values = controls(fresh);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (const auto* label = std::get_if<const Label*>(&values[i]))
+                fits(form.widget(i), (*label)->caption);
+    };
+    everyLabel(window().field(), GameWindow{});
     for (const char* word : {"Есть", "Нет"})
-        fits(control("rmin"), word);
+        fits(control(GameControl::rmin), word);
     for (const char* lives : {"5", "0", "-1"})
-        fits(control("life"), lives);
-    fits(control("Label2"), "88");
+        fits(control(GameControl::life), lives);
+    fits(control(GameControl::Label2), "88");
 
     state().level = 88;
-    state().lives = 0;
-    qputenv("XDG_DATA_HOME", records.path().toUtf8());
-    window.program().records.offerRecord(88);
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_TRUE(window.recordEntry() && window.winnerView());
-    for (const auto& row : kRecordEntryControls)
-        if (row.name.starts_with("Label"))
-            fits(window.recordEntry()->control(row.name), qt::text(row.name == "Label2" ? "88" : row.text));
-    for (const auto& row : kWinnerViewControls)
-        if (row.name.starts_with("Label"))
-            fits(window.winnerView()->control(row.name), qt::text(row.name == "Label2" ? "88" : row.text));
+    key(Qt::Key_A);  // no lives before a new game: a game over, and level 88 is a record
+    menu("pobed");
+    ASSERT_TRUE(recordEntry() && winnerView());
+    everyLabel(*recordEntry(), RecordEntryWindow{});
+    everyLabel(*winnerView(), WinnerViewWindow{});
+    fits(recordEntry()->widget(RecordEntryControl::Label2), "88");
+    fits(winnerView()->widget(WinnerViewControl::Label2), "88");
 }
 
 TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)
 {
-    EXPECT_FALSE(window.timer().isActive()) << "nothing for the exit check to do";
+    EXPECT_FALSE(screen.timer().isActive()) << "nothing for the exit check to do";
     key(Qt::Key_F2);
     EXPECT_EQ(state().level, 1);
-    EXPECT_TRUE(control("igrok")->isVisible());
-    EXPECT_TRUE(control("exit1")->isVisible());
-    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "5");
-    clearMines();
+    EXPECT_TRUE(control(GameControl::igrok)->isVisible());
+    EXPECT_TRUE(control(GameControl::exit1)->isVisible());
+    EXPECT_EQ(label(GameControl::life)->text(), "5");
+    state().mines = {};
 
     key(Qt::Key_Right);
     key(Qt::Key_Down);
     EXPECT_EQ(state().cell, 9);
-    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1760), qt::px(1525)));
-    EXPECT_EQ(static_cast<QLabel*>(control("rmin"))->text(), "Нет");
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1760), qt::px(1525)));
+    EXPECT_EQ(label(GameControl::rmin)->text(), "Нет");
 
-    state().mine4 = 10;
+    state().mines[3] = 10;
     key(Qt::Key_Right);
-    EXPECT_TRUE(control("m4")->isVisible());
-    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
-    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1260), qt::px(1025)));
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(control(GameControl::m4)->isVisible());
+    EXPECT_EQ(label(GameControl::life)->text(), "4");
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(Window, F1DoesNothingAndReachesNoStep)
 {
     key(Qt::Key_F1);
     QTest::qWait(30);
-    EXPECT_TRUE(boxes.seen.empty()) << "a step before any new game would end in a game over";
+    EXPECT_TRUE(platform.boxes.empty()) << "a step before any new game would end in a game over";
     EXPECT_EQ(state().cell, 0);
 }
 
 TEST_F(Window, AnyKeyBeforeTheFirstNewGameEndsInAGameOver)
 {
     key(Qt::Key_A);
-    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"GAME OVER", "Конец игры", QMessageBox::Warning}));
+    EXPECT_THAT(platform.boxes, ElementsAre(Box{"GAME OVER", "Конец игры", BoxStyle::Warning}));
     EXPECT_EQ(state().lives, 3);
-    EXPECT_FALSE(control("igrok")->isVisible());
+    EXPECT_FALSE(control(GameControl::igrok)->isVisible());
 }
 
 TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
 {
     key(Qt::Key_F2);
-    clearMines();
-    state().mine2 = 2;
-    values().m2.left = minePlace(2).left;
-    values().m2.top = minePlace(2).top;
+    state().mines = {0, 2, 0, 0, 0, 0, 0};
+    values().minePictures[1].left = minePlace(2).left;
+    values().minePictures[1].top = minePlace(2).top;
     key(Qt::Key_Right);  // onto the mine
-    EXPECT_TRUE(control("m2")->isVisible());
+    EXPECT_TRUE(control(GameControl::m2)->isVisible());
     EXPECT_EQ(state().lives, 4);
 
     // Down the left edge, then along the bottom row.
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Down);
-    boxes.whileOpen = [&](const testing::SeenBox&) {
-        EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(4260), qt::px(4025))) << "the smiley stands on the exit";
-        EXPECT_EQ(static_cast<QLabel*>(control("Label2"))->text(), "1");
+    platform.whileOpen = [&](const Box&) {
+        EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(4260), qt::px(4025))) << "the smiley is on the exit";
+        EXPECT_EQ(label(GameControl::Label2)->text(), "1");
     };
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Right);
     ASSERT_EQ(state().cell, 49);
-    EXPECT_TRUE(window.timer().isActive()) << "a step onto the exit starts the exit check";
+    EXPECT_TRUE(screen.timer().isActive()) << "a step onto the exit starts the exit check";
     ASSERT_TRUE(QTest::qWaitFor([&] { return state().level == 2; }, 2000));
-    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"Уровень пройден!", "Выход", QMessageBox::Warning}));
-    EXPECT_EQ(static_cast<QLabel*>(control("Label2"))->text(), "2");
-    EXPECT_EQ(static_cast<QLabel*>(control("life"))->text(), "4");
-    EXPECT_FALSE(control("m2")->isVisible());
-    EXPECT_EQ(control("igrok")->pos(), QPoint(qt::px(1260), qt::px(1025)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.timer().isActive(); }, 1000)) << "and the next tick stops it";
+    EXPECT_THAT(platform.boxes, ElementsAre(Box{"Уровень пройден!", "Выход", BoxStyle::Warning}));
+    EXPECT_EQ(label(GameControl::Label2)->text(), "2");
+    EXPECT_EQ(label(GameControl::life)->text(), "4");
+    EXPECT_FALSE(control(GameControl::m2)->isVisible());
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.timer().isActive(); }, 1000)) << "and the next tick stops it";
 }
 
-TEST(WindowTimer, ABoxOpenOverManyTicksCompletesOneLevel)
+TEST_F(Window, ABoxOpenOverManyTicksCompletesOneLevel)
 {
-    BoxAnswerer boxes(150);  // 15 ticks of the timer while the box is up
-    qt::MainWindow window;
-    window.show();
-    window.program().run(Command::NewGame);
-    for (auto mine : kMines)
-        window.program().game.state.*mine = 0;
-    window.program().game.window.igrok.left = playerPlace(48).left;
-    window.program().game.window.igrok.top = playerPlace(48).top;
-    window.refresh();
-    QTest::keyClick(&window, Qt::Key_Right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.program().game.state.level == 2; }, 3000));
+    platform.whileOpen = [](const Box&) { QTest::qWait(150); };  // 15 ticks of the timer while the box is up
+    key(Qt::Key_F2);
+    state().mines = {};
+    values().igrok.left = playerPlace(48).left;
+    values().igrok.top = playerPlace(48).top;
+    key(Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().level == 2; }, 3000));
     QTest::qWait(100);
-    EXPECT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(window.program().game.state.level, 2);
+    EXPECT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(state().level, 2);
 }
 
 TEST_F(Window, ARecordIsEnteredStoredAndShown)
 {
     key(Qt::Key_F2);
-    clearMines();
+    state().mines = {2, 0, 0, 0, 0, 0, 0};
     state().level = 3;
     state().lives = 1;
-    state().mine1 = 2;
     key(Qt::Key_Right);  // the last life
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    ASSERT_NE(window.recordEntry(), nullptr) << "a missing level file reads as level 1, which 3 beats";
-    auto* entry = window.recordEntry();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    ASSERT_NE(recordEntry(), nullptr) << "a missing level file reads as level 1, which 3 beats";
+    qt::Form* entry = recordEntry();
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->windowTitle(), "Победа");
     EXPECT_EQ(entry->size(), QSize(qt::px(5370), qt::px(2370)));
     EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3510), qt::px(3525)));
     EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(static_cast<QLabel*>(entry->control("Label2"))->text(), "3");
+    EXPECT_EQ(caption(entry->widget(RecordEntryControl::Label2)), "3");
     QApplication::setActiveWindow(entry);
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
-    EXPECT_EQ(QApplication::focusWidget(), entry->control("Text1"));
-    expectBuiltAsLaidOut(*entry, kRecordEntryControls, false);
+    QWidget* box = entry->widget(RecordEntryControl::Text1);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    RecordEntryWindow atStart;
+    atStart.Label2.caption = "3";
+    expectBuiltAsLaidOut(*entry, WindowId::RecordEntry, controls(atStart));
 
-    type(entry->control("Text1"), "<b>Ёжик</b>");
-    QTest::keyClick(entry->control("Text1"), Qt::Key_Return);
-    QTest::keyClick(entry->control("Text1"), Qt::Key_Escape);
+    type(box, "<b>Ёжик</b>");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_EQ(file("rec.txt"), "(missing)") << "Enter and Esc store nothing";
     EXPECT_TRUE(entry->isVisible());
 
-    QTest::mouseClick(entry->control("Command1"), Qt::LeftButton);
+    QTest::mouseClick(entry->widget(RecordEntryControl::Command1), Qt::LeftButton);
     EXPECT_EQ(file("rec.txt"), "3\r\n");
     EXPECT_EQ(file("reco.txt"), "<b>Ёжик</b>\r\n");
     EXPECT_FALSE(entry->isVisible());
 
-    window.menuBar()->actions()[0]->menu()->actions()[1]->menu()->actions()[0]->trigger();
-    auto* view = window.winnerView();
+    window().menuBar()->actions()[0]->menu()->actions()[1]->menu()->actions()[0]->trigger();
+    qt::Form* view = winnerView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), "Победитель");
     EXPECT_EQ(view->size(), QSize(qt::px(4860), qt::px(2010)));
     EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3675), qt::px(3780)));
-    expectBuiltAsLaidOut(*view, kWinnerViewControls, false);
-    EXPECT_EQ(static_cast<QLabel*>(view->control("Label1"))->text(), "<b>Ёжик</b>");
-    EXPECT_EQ(static_cast<QLabel*>(view->control("Label2"))->text(), "3");
-    QTest::mouseClick(view->control("Command1"), Qt::LeftButton);
+    WinnerViewWindow shown;
+    shown.Label1.caption = "<b>Ёжик</b>";
+    shown.Label2.caption = "3";
+    expectBuiltAsLaidOut(*view, WindowId::WinnerView, controls(shown));
+    QTest::mouseClick(view->widget(WinnerViewControl::Command1), Qt::LeftButton);
     EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 {
-    window.program().records.offerRecord(4);
-    window.refresh();
-    type(window.recordEntry()->control("Text1"), "Аня");
-    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня");
-    window.recordEntry()->close();
+    session.records().offerRecord(4);
+    session.present();
+    type(recordEntry()->widget(RecordEntryControl::Text1), "Аня");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня");
+    recordEntry()->close();
     QApplication::processEvents();
-    EXPECT_FALSE(window.program().records.tabl.window.has_value());
+    EXPECT_FALSE(session.records().tabl.window.has_value());
     EXPECT_EQ(file("rec.txt"), "(missing)");
-    QTest::qWait(10);
-    EXPECT_EQ(window.recordEntry(), nullptr);
+    EXPECT_EQ(recordEntry(), nullptr);
 
-    values().Label2.caption = "6";
-    window.program().records.offerRecord(6);
-    window.refresh();
-    ASSERT_NE(window.recordEntry(), nullptr);
-    EXPECT_EQ(static_cast<QLineEdit*>(window.recordEntry()->control("Text1"))->text(), "");
-    EXPECT_EQ(window.program().records.tabl.window->r, 6);
+    session.records().offerRecord(6);
+    session.present();
+    ASSERT_NE(recordEntry(), nullptr);
+    EXPECT_EQ(static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1))->text(), "");
+    EXPECT_EQ(session.records().tabl.window->r, 6);
 }
-
-}  // namespace
-}  // namespace trempal
-
-namespace trempal {
-namespace {
 
 class Commands : public Window {
 protected:
     // A real double click as the window system delivers it: press, release, double click, release.
     void doubleClickExitPicture()
     {
-        QWindow* handle = window.windowHandle();
-        const QPoint at = control("exit1")->mapTo(&window, QPoint(13, 13));
+        QWindow* handle = window().windowHandle();
+        const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
         QTest::mousePress(handle, Qt::LeftButton, {}, at);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, at);
         QTest::mouseDClick(handle, Qt::LeftButton, {}, at);
@@ -345,36 +320,35 @@ protected:
 
 TEST_F(Commands, AboutShowsItsBoxAndChangesNothing)
 {
-    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();
-    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"Эту игру сделал Лусварин на Квенлар 6.3", "О программе...",
-                                                         QMessageBox::Information}));
+    window().menuBar()->actions()[1]->menu()->actions()[1]->trigger();
+    EXPECT_THAT(platform.boxes, ElementsAre(Box{"Эту игру сделал Лусварин на Квенлар 6.3", "О программе...",
+                                                BoxStyle::Information}));
     EXPECT_EQ(state().lives, 0);
-    EXPECT_FALSE(control("igrok")->isVisible());
+    EXPECT_FALSE(control(GameControl::igrok)->isVisible());
 }
 
 TEST_F(Commands, ADoubleClickOnTheShownExitShowsEveryMineThatLiesInACell)
 {
     doubleClickExitPicture();
-    EXPECT_FALSE(control("m1")->isVisible()) << "a hidden exit takes no double click";
+    EXPECT_FALSE(control(GameControl::m1)->isVisible()) << "a hidden exit takes no double click";
 
     key(Qt::Key_F2);
-    const std::int16_t mines[] = {0, 2, 9, 16, 23, 30, 37};
-    for (std::size_t i = 0; i < std::size(kMines); ++i)
-        state().*kMines[i] = mines[i];
+    state().mines = {0, 2, 9, 16, 23, 30, 37};
     const GameState before = state();
     doubleClickExitPicture();
-    EXPECT_FALSE(control("m1")->isVisible()) << "a mine of 0 lies in no cell";
-    for (const char* name : {"m2", "m3", "m4", "m5", "m6", "m7"})
-        EXPECT_TRUE(control(name)->isVisible()) << name;
+    EXPECT_FALSE(control(GameControl::m1)->isVisible()) << "a mine of 0 lies in no cell";
+    for (GameControl mine :
+         {GameControl::m2, GameControl::m3, GameControl::m4, GameControl::m5, GameControl::m6, GameControl::m7})
+        EXPECT_TRUE(control(mine)->isVisible()) << static_cast<int>(mine);
     EXPECT_EQ(state().lives, before.lives);
     EXPECT_EQ(state().cell, before.cell);
-    EXPECT_EQ(state().mine3, before.mine3);
-    EXPECT_EQ(static_cast<QLabel*>(control("rmin"))->text(), qt::text(values().rmin.caption));
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().mines, before.mines);
+    EXPECT_EQ(label(GameControl::rmin)->text(), qt::text(values().rmin.caption));
+    EXPECT_TRUE(platform.boxes.empty());
 }
 
 // Ends the program the way `how` does, and tells whether the event loop really ended.
-bool endsTheProgram(qt::MainWindow& window, std::function<void()> how)
+bool endsTheProgram(QWidget& window, std::function<void()> how)
 {
     bool ended = true;
     QTimer giveUp;
@@ -391,33 +365,25 @@ bool endsTheProgram(qt::MainWindow& window, std::function<void()> how)
 
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
 {
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
+    menu("pobed");
+    ASSERT_TRUE(winnerView() && winnerView()->isVisible());
     // Ctrl is a key of its own and runs a step first, so a game is under way and no mine is on the start.
     key(Qt::Key_F2);
-    clearMines();
-    EXPECT_TRUE(endsTheProgram(window, [&] {
-        QApplication::setActiveWindow(&window);
+    state().mines = {};
+    EXPECT_TRUE(endsTheProgram(window(), [&] {
+        QApplication::setActiveWindow(&window());
         key(Qt::Key_Q, Qt::ControlModifier);
     }));
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(platform.boxes.empty());
     EXPECT_EQ(file("rec.txt"), "(missing)") << "nothing is stored";
 }
 
 TEST_F(Commands, TheCloseBoxEndsTheProgramWithTheWinnerViewOpen)
 {
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
-    EXPECT_TRUE(endsTheProgram(window, [&] { window.close(); }));
+    menu("pobed");
+    ASSERT_TRUE(winnerView() && winnerView()->isVisible());
+    EXPECT_TRUE(endsTheProgram(window(), [&] { window().close(); }));
 }
-
-}  // namespace
-}  // namespace trempal
-
-namespace trempal {
-namespace {
 
 TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
 {

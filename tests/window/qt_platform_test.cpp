@@ -1,6 +1,7 @@
 // The Qt platform's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
 #include "records/record_files.h"
-#include "window/qt/main_window.h"
+#include "support/boxes.h"
+#include "window/qt/platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,16 @@ TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
     EXPECT_EQ(bytes("reco.txt"), "\r\n");
     EXPECT_EQ(readName(platform), "");
     EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"reco.txt"})) << "no leftovers";
+}
+
+TEST(QtBoxes, ShowTheirTextUnderTheirTitleWithTheIconOfTheirStyle)
+{
+    testing::BoxAnswerer boxes;
+    qt::QtPlatform platform;
+    platform.messageBox("<b>GAME OVER</b>", "Конец игры", BoxStyle::Warning);
+    platform.messageBox("Эту игру сделал", "О программе...", BoxStyle::Information);
+    EXPECT_EQ(boxes.seen, (std::vector<testing::SeenBox>{{"<b>GAME OVER</b>", "Конец игры", QMessageBox::Warning},
+                                                         {"Эту игру сделал", "О программе...", QMessageBox::Information}}));
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The real Qt windows on the fake platform: boxes recorded, files in memory, the clock set by the test.
+#pragma once
+
+#include "session/session.h"
+#include "support/fake_platform.h"
+#include "window/qt/screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace trempal::testing {
+
+struct QtGame {
+    QtGame()
+    {
+        screen.deliver = [this](const Event& e) { session.handle(e); };
+        session.start();
+    }
+
+    qt::MainWindow& window() { return *screen.mainWindow(); }
+    template <class Id>
+    QWidget* control(Id id) { return window().field().widget(id); }
+    QLabel* label(GameControl id) { return static_cast<QLabel*>(control(id)); }
+    GameState& state() { return session.game().state; }
+    GameWindow& values() { return session.game().window; }
+    std::string file(const char* name) const
+    {
+        const auto it = platform.files.find(name);
+        return it == platform.files.end() ? "(missing)" : it->second;
+    }
+    void menu(const char* name)
+    {
+        for (QAction* action : window().findChildren<QAction*>())
+            if (action->objectName() == name)
+                return action->trigger();
+        ADD_FAILURE() << "no menu item " << name;
+    }
+
+    FakePlatform platform;
+    qt::QtScreen screen;
+    Session session{platform, screen};
+};
+
+}  // namespace trempal::testing
