@@ -1,5 +1,5 @@
 // One key press through the Qt window with its repaint, and the benchmark main, which makes the QApplication.
-#include "window/qt/main_window.h"
+#include "support/qt_game.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,20 +15,18 @@ namespace {
 // above the part of it that one moved smiley dirties.
 void keyPressWithRepaint(benchmark::State& state)
 {
-    qt::MainWindow window;
-    window.show();
+    testing::QtGame g;
+    qt::MainWindow& window = g.window();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never exposed");
         return;
     }
-    window.program().run(Command::NewGame);
+    g.session.handle(event::Menu{Command::NewGame});
     // Mines far from the walk along the top row, so no step costs a life and no box stops the loop.
-    GameState& game = window.program().game.state;
-    std::int16_t cell = 36;
-    for (auto mine : kMines)
-        game.*mine = cell++;
-    placeMinePictures(game, window.program().game.window);
-    window.refresh();
+    GameState& game = g.state();
+    game.mines = {36, 37, 38, 39, 40, 41, 42};
+    placeMinePictures(game, g.values());
+    g.session.present();
 
     Qt::Key key = Qt::Key_Right;
     for (auto _ : state) {

@@ -1,16 +1,18 @@
-// The monkey player: a seeded stream of a player's events through the real windows, with the invariants checked
-// after every one of them, so that orders of events no example test thought of still keep the game whole.
+// The monkey player on the real Qt windows: a seeded stream of a player's events through Qt's own event delivery,
+// with every widget checked against its value after each event, and the real boxes' modality put to the test.
 //
 // TREMPAL_MONKEY_SEED picks the stream and TREMPAL_MONKEY_EVENTS its length; a failure names both, and the event
-// it happened at, so that it can be played again. The clock is the one input a seed cannot fix, so after every
-// laying of the mines the monkey lays them again from a time of day of its own stream, as the clock would have.
-// Ticks come from the stream too, through the real timer's signal; between them the real timer is muted, and only
-// the stream's short stretches of real time let it tick on its own.
+// it happened at, so that it can be played again. The clock reads from the stream. Ticks come from the stream too,
+// through the real timer's signal; between them the real timer is muted, and only the stream's short stretches of
+// real time let it tick on its own.
 #include "records/record_files.h"
 #include "rules/field.h"
-#include "window/qt/main_window.h"
+#include "session/session.h"
+#include "window/qt/platform.h"
+#include "window/qt/screen.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -50,26 +52,46 @@ struct Box {
     std::string text, title;
 };
 
+// The Qt build's own boxes and files, and a clock the stream sets.
+class SeededClock final : public Platform {
+public:
+    double clock = 0;
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
+    {
+        real_.messageBox(text, title, style);
+    }
+    double timeOfDay() override { return clock; }
+    std::optional<std::string> readRecordFile(std::string_view name) override { return real_.readRecordFile(name); }
+    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override
+    {
+        return real_.replaceRecordFile(name, content);
+    }
+    std::string recordPath(std::string_view name) override { return real_.recordPath(name); }
+
+private:
+    qt::QtPlatform real_;
+};
+
 // What a player can see of the game at one moment, in one line: equal lines mean nothing has changed.
-std::string describe(const Program& p, bool withMinePictures = true)
+std::string describe(Session& p, bool withMinePictures = true)
 {
-    const GameState& s = p.game.state;
-    const GameWindow& w = p.game.window;
+    const GameState& s = p.game().state;
+    const GameWindow& w = p.game().window;
     std::ostringstream out;
     out << "cell " << s.cell << ", lives " << s.lives << ", level " << s.level << ", best " << s.bestLevel
         << ", pos (" << s.posX << ',' << s.posY << "), mines";
-    for (auto mine : kMines)
-        out << ' ' << s.*mine;
+    for (auto mine : s.mines)
+        out << ' ' << mine;
     out << ", igrok (" << w.igrok.left << ',' << w.igrok.top << (w.igrok.visible ? " shown" : " hidden")
         << "), exit " << (w.exit1.visible ? "shown" : "hidden");
     if (withMinePictures) {
         out << ", mine pictures ";
-        for (auto picture : kMinePictures)
-            out << ((w.*picture).visible ? '+' : '-');
+        for (const Picture& picture : w.minePictures)
+            out << (picture.visible ? '+' : '-');
     }
     out << ", rmin '" << w.rmin.caption << "', life '" << w.life.caption << "', Label2 '" << w.Label2.caption
-        << "', tabl " << (p.records.tabl.window ? (p.records.tabl.visible ? "shown" : "hidden") : "absent")
-        << ", tabl2 " << (p.records.tabl2.window ? (p.records.tabl2.visible ? "shown" : "hidden") : "absent");
+        << "', tabl " << (p.records().tabl.window ? (p.records().tabl.visible ? "shown" : "hidden") : "absent")
+        << ", tabl2 " << (p.records().tabl2.window ? (p.records().tabl2.visible ? "shown" : "hidden") : "absent");
     return out.str();
 }
 
@@ -77,11 +99,10 @@ class Monkey {
 public:
     Monkey(unsigned long seed, QString records) : seed_(seed), random_(seed), records_(std::move(records))
     {
-        window_.show();
         QApplication::setActiveWindow(&window_);
         if (!QTest::qWaitForWindowActive(&window_))
             fail("the main window never became active");
-        window_.timer().blockSignals(true);
+        screen_.timer().blockSignals(true);
         for (QAction* action : window_.findChildren<QAction*>())
             if (action->objectName() == "new")
                 QObject::connect(action, &QAction::triggered, [this] { ++newGames_; });
@@ -100,7 +121,8 @@ public:
     void play(long count)
     {
         for (index_ = 0; index_ < count && failure_.empty(); ++index_) {
-            const Before before{state().cell, state().level, program().records.tabl.visible};
+            const Before before{state().cell, state().level, program().records().tabl.visible};
+            platform_.clock = std::uniform_real_distribution<double>(0, 86400)(random_);
             boxes_.clear();
             newGames_ = 0;
             ticked_ = false;
@@ -109,7 +131,6 @@ public:
             trace_.push_back(std::to_string(index_) + ": " + what);
             if (trace_.size() > 12)
                 trace_.pop_front();
-            layMinesFromStream();
             check(before);
         }
         const GameState& s = state();
@@ -145,9 +166,12 @@ private:
         }
     };
 
-    Program& program() { return window_.program(); }
-    GameState& state() { return program().game.state; }
-    GameWindow& values() { return program().game.window; }
+    Session& program() { return session_; }
+    GameState& state() { return session_.game().state; }
+    GameWindow& values() { return session_.game().window; }
+    qt::Form* recordEntry() { return screen_.form(WindowId::RecordEntry); }
+    qt::Form* winnerViewForm() { return screen_.form(WindowId::WinnerView); }
+    QWidget* exitPicture() { return window_.field().widget(GameControl::exit1); }
 
     int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool chance(int percent) { return roll(100) < percent; }
@@ -173,7 +197,7 @@ private:
 
     std::string playOne()
     {
-        const auto& records = program().records;
+        const auto& records = program().records();
         // An arrival on the exit is most often followed by its tick, as the 10 ms timer would.
         if (state().cell == kExitCell && chance(80))
             return ticked_ = true, tick();
@@ -199,13 +223,13 @@ private:
         if (records.tabl.visible && r < 92)
             return enterName();
         if (records.tabl.visible && r < 94)
-            return clickOk(window_.recordEntry(), "tabl");
+            return clickOk(recordEntry(), "tabl");
         if (records.tabl.visible && r < 95)
-            return closeBox(window_.recordEntry(), "tabl");
+            return closeBox(recordEntry(), "tabl");
         if (records.tabl2.visible && r < 97)
-            return clickOk(window_.winnerView(), "tabl2");
+            return clickOk(winnerViewForm(), "tabl2");
         if (records.tabl2.visible && r < 98)
-            return closeBox(window_.winnerView(), "tabl2");
+            return closeBox(winnerViewForm(), "tabl2");
         return mainWindowKey();
     }
 
@@ -252,8 +276,8 @@ private:
         if (!from)
             return std::nullopt;
         std::array<bool, kExitCell + 1> mined{};
-        for (auto mine : kMines)
-            mined[state().*mine] = true;
+        for (auto mine : state().mines)
+            mined[mine] = true;
         const auto next = [](int cell, int arrow) -> int {
             switch (arrow) {
             case 0: return columnOf(cell) > 0 ? cell - 1 : 0;
@@ -313,9 +337,9 @@ private:
 
     std::string tick()
     {
-        window_.timer().blockSignals(false);
-        const bool ran = QMetaObject::invokeMethod(&window_.timer(), "timeout");
-        window_.timer().blockSignals(true);
+        screen_.timer().blockSignals(false);
+        const bool ran = QMetaObject::invokeMethod(&screen_.timer(), "timeout");
+        screen_.timer().blockSignals(true);
         expect(ran, "the timer's timeout could not be raised");
         return "tick";
     }
@@ -344,11 +368,11 @@ private:
     {
         ++realTime_;
         const int ms = 1 + roll(12);
-        window_.timer().blockSignals(false);
+        screen_.timer().blockSignals(false);
         QTest::qWait(ms);
         for (int i = 0; i < 400 && state().cell == kExitCell; ++i)
             QTest::qWait(5);
-        window_.timer().blockSignals(true);
+        screen_.timer().blockSignals(true);
         expect(state().cell != kExitCell, "the running timer left an arrival on the exit waiting for 2 s");
         return "real time " + std::to_string(ms) + " ms";
     }
@@ -369,16 +393,16 @@ private:
         const bool covered = igrok.visible && cellAt(igrok.left, igrok.top) == kExitCell;
         const bool shown = values().exit1.visible && !covered;
         GameWindow expected = values();
-        for (std::size_t i = 0; i < std::size(kMines); ++i)
-            if (shown && state().*kMines[i] != 0)
-                (expected.*kMinePictures[i]).visible = true;
+        for (std::size_t i = 0; i < expected.minePictures.size(); ++i)
+            if (shown && state().mines[i] != 0)
+                expected.minePictures[i].visible = true;
         const std::string before = describe(program(), false);
         QApplication::setActiveWindow(&window_);
-        doubleClick(window_.windowHandle(), window_.field().control("exit1")->mapTo(&window_, QPoint(13, 13)));
+        doubleClick(window_.windowHandle(), exitPicture()->mapTo(&window_, QPoint(13, 13)));
         // Showing the mines changes nothing else, and a hidden exit takes no double click at all.
         expect(boxes_.empty(), "a double click on the exit opened a box");
-        for (std::size_t i = 0; i < std::size(kMines); ++i)
-            expect((values().*kMinePictures[i]).visible == (expected.*kMinePictures[i]).visible,
+        for (std::size_t i = 0; i < expected.minePictures.size(); ++i)
+            expect(values().minePictures[i].visible == expected.minePictures[i].visible,
                    "mine picture " + std::to_string(i + 1) + " after a double click on the " +
                        (shown ? "shown" : covered ? "covered" : "hidden") + " exit");
         expect(describe(program(), false) == before,
@@ -390,7 +414,7 @@ private:
     {
         const QPoint at(roll(window_.field().width()), roll(window_.field().height()));
         const std::string before = describe(program());
-        const auto exitArea = window_.field().control("exit1")->geometry();
+        const auto exitArea = exitPicture()->geometry();
         QApplication::setActiveWindow(&window_);
         doubleClick(window_.windowHandle(), window_.field().mapTo(&window_, at));
         if (!exitArea.contains(at))
@@ -422,11 +446,11 @@ private:
         ++winnerViews_;
         menu("pobed");
         // The view reads both files afresh: a fresh table until something is stored.
-        auto* view = window_.winnerView();
+        auto* view = winnerViewForm();
         expect(view && view->isVisible(), "the winner view is not shown");
         if (view) {
-            const QString name = static_cast<QLabel*>(view->control("Label1"))->text();
-            const QString level = static_cast<QLabel*>(view->control("Label2"))->text();
+            const QString name = static_cast<QLabel*>(view->widget(WinnerViewControl::Label1))->text();
+            const QString level = static_cast<QLabel*>(view->widget(WinnerViewControl::Label2))->text();
             expect(name.toStdString() == readBack(storedName_), "the winner view shows the name '" +
                                                                      name.toStdString() + "'");
             expect(level.toStdString() == std::to_string(storedLevel_),
@@ -453,7 +477,7 @@ private:
         QString name;
         for (int n = roll(15); n > 0; --n)
             name += letters[roll(static_cast<int>(letters.size()))];
-        const QFontMetrics metrics(qt::font(kFontRecords));
+        const QFontMetrics metrics(qt::font(kRecordWindowFont));
         while (metrics.horizontalAdvance(name) > qt::px(kWinnerViewControls[0].width))
             name.chop(1);
         return name;
@@ -462,9 +486,9 @@ private:
     // Clicks into the name box, selects what is there, types a new name over it, and mostly presses OK too.
     std::string enterName()
     {
-        auto* entry = window_.recordEntry();
+        auto* entry = recordEntry();
         QWindow* handle = entry->windowHandle();
-        QWidget* box = entry->control("Text1");
+        QWidget* box = entry->widget(RecordEntryControl::Text1);
         QApplication::setActiveWindow(entry);
         QTest::mouseClick(handle, Qt::LeftButton, {}, box->mapTo(entry, box->rect().center()));
         QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
@@ -480,12 +504,13 @@ private:
         return what;
     }
 
-    template <class W>
-    std::string clickOk(qt::Form<W>* form, const char* which)
+    std::string clickOk(qt::Form* form, const char* which)
     {
         const bool entry = std::string_view(which) == "tabl";
-        const std::string level = entry ? static_cast<QLabel*>(form->control("Label2"))->text().toStdString() : "";
-        QWidget* ok = form->control("Command1");
+        const std::string level =
+            entry ? static_cast<QLabel*>(form->widget(RecordEntryControl::Label2))->text().toStdString() : "";
+        QWidget* ok = form->widget(entry ? static_cast<int>(RecordEntryControl::Command1)
+                                         : static_cast<int>(WinnerViewControl::Command1));
         QApplication::setActiveWindow(form);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, ok->mapTo(form, ok->rect().center()));
         expect(!form->isVisible(), std::string("OK did not hide ") + which);
@@ -499,31 +524,12 @@ private:
         return std::string("OK of ") + which;
     }
 
-    template <class W>
-    std::string closeBox(qt::Form<W>* form, const char* which)
+    std::string closeBox(qt::Form* form, const char* which)
     {
         form->windowHandle()->close();
         if (std::string_view(which) == "tabl")
             typedName_.clear();
         return std::string("close box of ") + which;
-    }
-
-    // The mines as a clock of the stream's would have laid them, after every laying the event made.
-    void layMinesFromStream()
-    {
-        const bool laid = newGames_ > 0 ||
-                          std::any_of(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Выход"; });
-        if (!laid)
-            return;
-        const float time = std::uniform_real_distribution<float>(0, 86400)(random_);
-        drawMines(state(), time);
-        placeMinePictures(state(), values());
-        bool near = false;
-        for (int cell : neighbours(kStartCell))
-            for (auto mine : kMines)
-                near = near || (cell != 0 && state().*mine == cell);
-        values().rmin.caption = near ? kMineNear : kNoMineNear;
-        window_.refresh();
     }
 
     // What every box must show, and what the main window must not take while one is open.
@@ -543,8 +549,10 @@ private:
             expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
             expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
             const QPoint exitPlace(qt::px(playerPlace(kExitCell).left), qt::px(playerPlace(kExitCell).top));
-            expect(window_.field().control("igrok")->pos() == exitPlace, "the smiley is not on the exit in its box");
-            expect(static_cast<QLabel*>(window_.field().control("Label2"))->text() == QString::number(state().level),
+            expect(window_.field().widget(GameControl::igrok)->pos() == exitPlace,
+                   "the smiley is not on the exit in its box");
+            expect(static_cast<QLabel*>(window_.field().widget(GameControl::Label2))->text() ==
+                       QString::number(state().level),
                    "the level label in the exit box is not the level just completed");
         } else if (b.title == "Конец игры") {
             expect(b.text == "GAME OVER", "the game-over box says '" + b.text + "'");
@@ -566,7 +574,7 @@ private:
             tick();
         } else if (r < 55) {
             ++blockedEvents_;
-            doubleClick(window_.windowHandle(), window_.field().control("exit1")->mapTo(&window_, QPoint(13, 13)));
+            doubleClick(window_.windowHandle(), exitPicture()->mapTo(&window_, QPoint(13, 13)));
         }
         if (due && r >= 30 && r < 50)
             expect(state().cell == kStartCell, "a tick inside the box '" + b.text + "' left the arrival waiting");
@@ -580,9 +588,9 @@ private:
     {
         checkPlayer();
         checkNumbers();
-        checkForm(window_.field(), values(), kGameControls);
-        checkRecordWindow(program().records.tabl, window_.recordEntry(), kRecordEntryControls);
-        checkRecordWindow(program().records.tabl2, window_.winnerView(), kWinnerViewControls);
+        checkForm(window_.field(), controls(values()));
+        checkRecordWindow(program().records().tabl, recordEntry());
+        checkRecordWindow(program().records().tabl2, winnerViewForm());
         checkTimer();
         checkLevels(before);
         checkGameOver(before);
@@ -596,7 +604,7 @@ private:
         expect(cellAt(igrok.left, igrok.top).has_value(),
                "the smiley stands off the player places at (" + std::to_string(igrok.left) + "," +
                    std::to_string(igrok.top) + ") twips");
-        expect(window_.field().control("igrok")->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
+        expect(window_.field().widget(GameControl::igrok)->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
                "the smiley's widget is not at its place");
     }
 
@@ -604,13 +612,13 @@ private:
     {
         const GameState& s = state();
         expect(s.cell >= 0 && s.cell <= kExitCell, "cell " + std::to_string(s.cell));
-        for (auto mine : kMines)
-            expect(s.*mine >= 0 && s.*mine <= 47, "a mine in " + std::to_string(s.*mine));
+        for (auto mine : s.mines)
+            expect(mine >= 0 && mine <= 47, "a mine in " + std::to_string(mine));
         expect(s.lives >= 0 && s.lives <= 5 && (s.lives > 0 || !everStepped_), "lives " + std::to_string(s.lives));
         expect(values().Label2.caption == std::to_string(s.level), "the level label does not show the level");
-        for (std::size_t i = 0; i < std::size(kMines); ++i) {
-            const int cell = s.*kMines[i];
-            const Picture& p = values().*kMinePictures[i];
+        for (std::size_t i = 0; i < s.mines.size(); ++i) {
+            const int cell = s.mines[i];
+            const Picture& p = values().minePictures[i];
             if (cell >= kStartCell)
                 expect(Place{p.left, p.top} == minePlace(cell),
                        "mine picture " + std::to_string(i + 1) + " is not on its mine's cell");
@@ -618,52 +626,46 @@ private:
     }
 
     // Every widget shows its control's values, and every shown caption fits its label in the font it has.
-    template <class W, std::size_t N>
-    void checkForm(qt::Form<W>& form, W& window, const ControlLayout<W> (&rows)[N])
+    template <std::size_t N>
+    void checkForm(qt::Form& form, const std::array<ControlValue, N>& values)
     {
-        for (const auto& row : rows) {
-            QWidget* widget = form.control(row.name);
-            const std::string name(row.name);
-            std::visit(
-                [&](auto member) {
-                    const auto& control = window.*member;
-                    using C = std::remove_cvref_t<decltype(control)>;
-                    if constexpr (std::is_same_v<C, Label>) {
-                        auto* label = static_cast<QLabel*>(widget);
-                        expect(label->text() == qt::text(control.caption), name + " does not show its caption");
-                        expect(label->isVisibleTo(&form) == control.visible, name + " is not shown as its value says");
-                        const QFontMetrics metrics(label->font());
-                        if (label->isVisible())
-                            expect(metrics.horizontalAdvance(label->text()) <= label->width() &&
-                                       metrics.height() <= label->height(),
-                                   name + " clips its caption '" + control.caption + "'");
-                    } else if constexpr (std::is_same_v<C, Picture>) {
-                        expect(widget->isVisibleTo(&form) == control.visible, name + " is not shown as its value says");
-                        expect(widget->pos() == QPoint(qt::px(control.left), qt::px(control.top)),
-                               name + " is not at its place");
-                    } else if constexpr (std::is_same_v<C, TextBox>) {
-                        expect(static_cast<QLineEdit*>(widget)->text().toStdString() == control.text,
-                               name + " does not hold its text");
-                        expect(control.text == typedName_, name + " holds '" + control.text + "', not the name typed");
-                    }
-                },
-                row.control);
+        for (std::size_t i = 0; i < N; ++i) {
+            QWidget* widget = form.widget(i);
+            const std::string name = widget->objectName().toStdString();
+            if (const auto* control = std::get_if<const Label*>(&values[i])) {
+                auto* label = static_cast<QLabel*>(widget);
+                expect(label->text() == qt::text((*control)->caption), name + " does not show its caption");
+                expect(label->isVisibleTo(&form) == (*control)->visible, name + " is not shown as its value says");
+                const QFontMetrics metrics(label->font());
+                if (label->isVisible())
+                    expect(metrics.horizontalAdvance(label->text()) <= label->width() &&
+                               metrics.height() <= label->height(),
+                           name + " clips its caption '" + (*control)->caption + "'");
+            } else if (const auto* picture = std::get_if<const Picture*>(&values[i])) {
+                expect(widget->isVisibleTo(&form) == (*picture)->visible, name + " is not shown as its value says");
+                expect(widget->pos() == QPoint(qt::px((*picture)->left), qt::px((*picture)->top)),
+                       name + " is not at its place");
+            } else if (const auto* box = std::get_if<const TextBox*>(&values[i])) {
+                expect(static_cast<QLineEdit*>(widget)->text().toStdString() == (*box)->text,
+                       name + " does not hold its text");
+                expect((*box)->text == typedName_, name + " holds '" + (*box)->text + "', not the name typed");
+            }
         }
     }
 
-    template <class W, std::size_t N>
-    void checkRecordWindow(SecondaryWindow<W>& holder, qt::Form<W>* form, const ControlLayout<W> (&rows)[N])
+    template <class W>
+    void checkRecordWindow(SecondaryWindow<W>& holder, qt::Form* form)
     {
         expect(holder.window.has_value() == (form != nullptr), "a record window and its widget disagree");
         if (!form || !holder.window)
             return;
         expect(form->isVisible() == holder.visible, "a record window is not shown as its value says");
-        checkForm(*form, *holder.window, rows);
+        checkForm(*form, controls(*holder.window));
     }
 
     void checkTimer()
     {
-        expect(window_.timer().isActive() == values().Timer1.enabled, "the timer does not run as Timer1 says");
+        expect(screen_.timer().isActive() == values().Timer1.enabled, "the timer does not run as Timer1 says");
         expect(state().cell != kExitCell || values().Timer1.enabled, "an arrival on the exit with no timer");
     }
 
@@ -712,13 +714,13 @@ private:
             return;  // the second step goes on from the end of the game
         const GameWindow& w = values();
         bool minesHidden = true;
-        for (auto picture : kMinePictures)
-            minesHidden = minesHidden && !(w.*picture).visible;
+        for (const Picture& picture : w.minePictures)
+            minesHidden = minesHidden && !picture.visible;
         expect(state().lives == 3 && !w.igrok.visible && !w.exit1.visible && minesHidden,
                "a game over did not hide the play and give 3 lives");
         expect(state().bestLevel == storedLevel_,
                "the game over read the best level " + std::to_string(state().bestLevel));
-        const auto& tabl = program().records.tabl;
+        const auto& tabl = program().records().tabl;
         if (state().level > storedLevel_)
             expect(tabl.visible && tabl.window->r == state().level &&
                        tabl.window->Label2.caption == std::to_string(state().level),
@@ -759,7 +761,17 @@ private:
     std::mt19937_64 random_;
     QString records_;
     Answerer answerer_;
-    qt::MainWindow window_;
+    SeededClock platform_;
+    qt::QtScreen screen_;
+    Session session_{platform_, screen_};
+    qt::MainWindow& window_ = start();
+
+    qt::MainWindow& start()
+    {
+        screen_.deliver = [this](const Event& e) { session_.handle(e); };
+        session_.start();
+        return *screen_.mainWindow();
+    }
 
     long index_ = 0;
     std::string failure_;
