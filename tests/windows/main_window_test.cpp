@@ -1,14 +1,17 @@
 // The Win32 windows under Wine: built from the same layout and menu tables as the Qt ones, keys through the real
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
+#include "tests/windows/pixels.h"
 #include "window/win32/main_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace trempal::win32 {
 namespace {
@@ -368,6 +371,123 @@ TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)
     SendMessageW(main(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(window.finished());
     EXPECT_TRUE(IsWindow(main())) << "no window is asked to close: the program leaves its loop";
+}
+
+// Every shown mine picture is drawn whole at its place: the mine picture pixel for pixel, but where a shown control
+// above it covers it, as the player picture does on the mine's cell.
+void expectMinePicturesDrawn(HWND main, const Form<GameWindow>& form, const std::string& after)
+{
+    const Pixels mine = picture(Asset::Mine, 18, 18);
+    const Pixels screen = drawn(main);
+    for (auto member : kMinePictures) {
+        HWND h = nullptr;
+        for (const auto& row : kGameControls)
+            if (row.control == ControlOf<GameWindow>(member))
+                h = form.control(row.name);
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&r), 2);
+        std::vector<RECT> above;
+        for (HWND up = GetWindow(h, GW_HWNDPREV); up; up = GetWindow(up, GW_HWNDPREV)) {
+            RECT u;
+            GetWindowRect(up, &u);
+            MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&u), 2);
+            if (GetWindowLongW(up, GWL_STYLE) & WS_VISIBLE)
+                above.push_back(u);
+        }
+        int wrong = 0;
+        for (int y = 0; y < mine.height; ++y)
+            for (int x = 0; x < mine.width; ++x) {
+                const POINT p{r.left + x, r.top + y};
+                const bool covered =
+                    std::any_of(above.begin(), above.end(), [&](const RECT& u) { return PtInRect(&u, p); });
+                if (!covered && screen.at(p.x, p.y) != mine.at(x, y))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "a mine picture at (" << r.left << ", " << r.top << ") after " << after;
+    }
+}
+
+TEST_F(Win32Window, AMinePictureMovedOntoThePlaceAnotherOneLeavesIsDrawnThere)
+{
+    // In one event, seen in play: m1 leaves its place and m3, beneath it in the stacking order, moves onto that
+    // place. What the window paints on the place m1 left bare may not cover m3.
+    key(VK_F2);
+    const struct {
+        const char* what;
+        Picture m1, m3;
+    } cases[] = {
+        {"m1 and m3 shown apart", {minePlace(20).left, minePlace(20).top, true}, {minePlace(10).left, minePlace(10).top, true}},
+        {"m3 moved onto m1's place as m1 leaves", {minePlace(30).left, minePlace(30).top, true}, {minePlace(20).left, minePlace(20).top, true}},
+        {"m1 moved onto m3's place as m3 leaves", {minePlace(20).left, minePlace(20).top, true}, {minePlace(40).left, minePlace(40).top, true}},
+    };
+    for (const auto& c : cases) {
+        values().m1 = c.m1;
+        values().m3 = c.m3;
+        window.refresh();
+        pump();
+        expectMinePicturesDrawn(main(), window.field(), c.what);
+    }
+}
+
+TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletionsAndTheDoubleClick)
+{
+    std::mt19937 random(11);
+    const auto layMines = [&] {
+        for (auto mine : kMines)
+            state().*mine = static_cast<std::int16_t>(random() % 48);
+        placeMinePictures(state(), values());
+    };
+    const auto check = [&](const std::string& after) {
+        pump();
+        expectMinePicturesDrawn(main(), window.field(), after);
+    };
+    key(VK_F2);
+    for (int round = 0; round < 40; ++round) {
+        const std::string n = " (round " + std::to_string(round) + ")";
+        switch (random() % 4) {
+        case 0:  // a new game, its mines laid in the same event
+            window.program().run(Command::NewGame);
+            layMines();
+            window.refresh();
+            check("a new game" + n);
+            break;
+        case 1:  // the show-all double click
+            SendMessageW(control("exit1"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+            check("the double click" + n);
+            break;
+        case 2: {  // a step onto a mine from the cell left or right of it
+            const int cell = state().*kMines[random() % std::size(kMines)];
+            if (cell < 2)
+                break;
+            const bool fromLeft = columnOf(cell) > 0;
+            const Place from = playerPlace(fromLeft ? cell - 1 : cell + 1);
+            values().igrok.left = from.left;
+            values().igrok.top = from.top;
+            window.refresh();
+            key(fromLeft ? VK_RIGHT : VK_LEFT);
+            check("a hit on cell " + std::to_string(cell) + n);
+            if (state().lives <= 0 || !shown(control("igrok")))
+                key(VK_F2);
+            break;
+        }
+        default:  // a completion, and the next level's mines laid by the same tick
+            values().igrok.left = playerPlace(48).left;
+            values().igrok.top = playerPlace(48).top;
+            window.refresh();
+            key(VK_RIGHT);
+            for (int i = 0; i < 200 && state().cell == kExitCell; ++i) {
+                Sleep(5);
+                pump();
+            }
+            layMines();
+            window.refresh();
+            check("a completion" + n);
+            break;
+        }
+    }
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ HBITMAP loadPicture(Asset asset, int width, int height)
                                            IMAGE_BITMAP, width, height, LR_DEFAULTCOLOR));
 }
 
-Window::Window(const WindowLayout& layout, HMENU menu) : layout_(layout), hasMenu_(menu != nullptr)
+Window::Window(const WindowLayout& layout, HMENU menu, bool clipControls)
+    : layout_(layout), hasMenu_(menu != nullptr)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
@@ -50,8 +51,10 @@ Window::Window(const WindowLayout& layout, HMENU menu) : layout_(layout), hasMen
 
     dpi_ = GetDpiForSystem();
     const RECT r = frame(dpi_);
-    hwnd_ = CreateWindowExW(0, kWindowClass, wide(layout.caption).c_str(), kStyle, r.left, r.top, width(r),
-                            height(r), nullptr, menu, instance, nullptr);
+    // Without clipping, a picture moved onto the place another one has just left is drawn first and then covered
+    // by the face the window paints over the bared place: a blank square where a mine is shown.
+    hwnd_ = CreateWindowExW(0, kWindowClass, wide(layout.caption).c_str(), kStyle | (clipControls ? WS_CLIPCHILDREN : 0),
+                            r.left, r.top, width(r), height(r), nullptr, menu, instance, nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     dpi_ = GetDpiForWindow(hwnd_);  // the window's own screen may differ from the system's
     fitClientArea();

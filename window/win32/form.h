@@ -44,7 +44,9 @@ public:
     std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)> handle;
 
 protected:
-    Window(const WindowLayout& layout, HMENU menu);
+    // clipControls: the window paints its face only where no control stands, for controls that paint all of
+    // themselves.
+    Window(const WindowLayout& layout, HMENU menu, bool clipControls);
     void destroy();
     virtual void relayout() = 0;  // every control at dpi()
     virtual void command(WORD id, WORD code) = 0;
@@ -68,7 +70,7 @@ class Form final : public Window {
 public:
     template <std::size_t N>
     Form(W& values, const WindowLayout& layout, const ControlLayout<W> (&rows)[N], HMENU menu = nullptr)
-        : Window(layout, menu), values_(values)
+        : Window(layout, menu, showsPictures(rows)), values_(values)
     {
         for (const auto& row : rows)
             controls_.push_back(make(row, static_cast<int>(controls_.size())));
@@ -104,6 +106,16 @@ public:
 
 private:
     static constexpr WORD kFirstId = 100;  // clear of IDOK and IDCANCEL, which Enter and Esc raise
+
+    // Pictures are opaque and move at run time, and so the window around them is painted only around them.
+    template <std::size_t N>
+    static bool showsPictures(const ControlLayout<W> (&rows)[N])
+    {
+        for (const auto& row : rows)
+            if (std::holds_alternative<Picture W::*>(row.control))
+                return true;
+        return false;
+    }  // clear of IDOK and IDCANCEL, which Enter and Esc raise
 
     struct Control {
         ControlLayout<W> row;
