@@ -145,39 +145,82 @@ protected:
     MainWindow window{Win32Platform(folder.wstring(), (folder / "old").wstring(), 1252)};
 };
 
-TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
+// A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's
+// stand-in for it) at the laid-out size, bold, upright or italic, Cyrillic; and its caption within the label.
+void expectLabelFontAndFit(HWND label, FontSpec spec)
 {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    LOGFONTW asked{};
+    GetObjectW(font, sizeof asked, &asked);
+    const int em = MulDiv(static_cast<int>(spec.points * 2), static_cast<int>(GetDpiForSystem()), 144);
+    EXPECT_EQ(std::wstring_view(asked.lfFaceName), L"Microsoft Sans Serif");
+    EXPECT_EQ(asked.lfHeight, -em);
+
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW got{};
+    GetTextMetricsW(dc, &got);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    EXPECT_THAT(std::wstring(face), ::testing::AnyOf(L"Microsoft Sans Serif", L"Liberation Sans"));
+    EXPECT_TRUE(got.tmPitchAndFamily & TMPF_TRUETYPE) << "a bitmap face draws only its own sizes";
+    // Ascent and descent are rounded each to whole pixels, so the size drawn can be one pixel off the one asked.
+    EXPECT_NEAR(got.tmHeight - got.tmInternalLeading, em, 1) << "the laid-out size";
+    EXPECT_EQ(got.tmWeight, FW_BOLD);
+    EXPECT_EQ(got.tmItalic != 0, spec.italic);
+    EXPECT_EQ(got.tmCharSet, RUSSIAN_CHARSET);
+
+    const std::wstring caption = wide(BoxAnswerer::text(label));
+    RECT needed{0, 0, 0, 0}, client;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    GetClientRect(label, &client);
+    EXPECT_LE(needed.right, client.right) << "«" << utf8(caption) << "» is cut at the right";
+    EXPECT_LE(needed.bottom, client.bottom) << "«" << utf8(caption) << "» is cut at the bottom";
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+}
+
+// A window as its layout table makes it: its client area's size and place on the screen, its caption and
+// frame, and each control's place, size, stacking, caption at creation and font.
+template <class W, std::size_t N>
+void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const ControlLayout<W> (&rows)[N])
+{
+    const auto px = [](Twips t) { return MulDiv(t, static_cast<int>(GetDpiForSystem()), 1440); };
+    HWND window = form.hwnd();
     RECT client;
-    GetClientRect(main(), &client);
+    GetClientRect(window, &client);
     POINT origin{0, 0};
-    ClientToScreen(main(), &origin);
-    EXPECT_EQ(client.right, px(kGameWindow.width));
-    EXPECT_EQ(client.bottom, px(kGameWindow.height));
-    EXPECT_EQ(origin.x, px(kGameWindow.screenLeft));
-    EXPECT_EQ(origin.y, px(kGameWindow.screenTop));
-    EXPECT_EQ(BoxAnswerer::text(main()), "Тремпаль  v.2.0");
-    const LONG style = GetWindowLongW(main(), GWL_STYLE);
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(client.right, px(layout.width));
+    EXPECT_EQ(client.bottom, px(layout.height));
+    EXPECT_EQ(origin.x, px(layout.screenLeft));
+    EXPECT_EQ(origin.y, px(layout.screenTop));
+    EXPECT_EQ(BoxAnswerer::text(window), layout.caption);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
-    HWND above = GetWindow(main(), GW_CHILD);
-    for (const auto& row : kGameControls) {
-        SCOPED_TRACE(std::string(row.name));
-        HWND h = control(row.name);
+    HWND above = GetWindow(window, GW_CHILD);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(layout.caption) + ": " + std::string(row.name));
+        HWND h = form.control(row.name);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h, above) << "stacked out of the table's order";
         above = GetWindow(h, GW_HWNDNEXT);
-        const RECT r = place(h);
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
         EXPECT_EQ(r.left, px(row.left));
         EXPECT_EQ(r.top, px(row.top));
         EXPECT_EQ(r.right - r.left, px(row.width));
         EXPECT_EQ(r.bottom - r.top, px(row.height));
-        EXPECT_EQ(shown(h), row.name == "Image1");  // the empty grid alone at start
-        if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+        if (std::holds_alternative<Label W::*>(row.control)) {
             EXPECT_EQ(BoxAnswerer::text(h), row.text);
+            expectLabelFontAndFit(h, row.font);
+        }
+        if (row.font.points > 0) {
             LOGFONTW font{};
             GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof font, &font);
-            EXPECT_EQ(std::wstring_view(font.lfFaceName), L"MS Sans Serif");
             EXPECT_EQ(font.lfHeight, -MulDiv(static_cast<int>(row.font.points * 2), GetDpiForSystem(), 144));
             EXPECT_EQ(font.lfWeight, FW_BOLD);
             EXPECT_EQ(font.lfItalic != 0, row.font.italic);
@@ -185,6 +228,44 @@ TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
         }
     }
     EXPECT_EQ(above, nullptr);
+}
+
+TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
+{
+    expectBuiltAsLaidOut(window.field(), kGameWindow, kGameControls);
+    for (const auto& row : kGameControls)
+        EXPECT_EQ(shown(control(row.name)), row.name == "Image1") << row.name << ": the empty grid alone at start";
+}
+
+TEST_F(Win32Window, TheRecordWindowsStandWhereTheirTablesSayWithTheirFonts)
+{
+    window.program().records.offerRecord(3);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.recordEntry(), nullptr);
+    ASSERT_NE(window.winnerView(), nullptr);
+    // Back to the caption it is made with, before the game over writes the level into it; a fresh table shows
+    // an empty name and level 1, the winner view's captions at creation.
+    window.program().records.tabl.window->Label2.caption = "1";
+    window.refresh();
+    expectBuiltAsLaidOut(*window.recordEntry(), kRecordEntryWindow, kRecordEntryControls);
+    expectBuiltAsLaidOut(*window.winnerView(), kWinnerViewWindow, kWinnerViewControls);
+}
+
+TEST_F(Win32Window, EveryCaptionOfAGameInPlayFitsItsLabel)
+{
+    key(VK_F2);
+    for (const char* word : {"Есть", "Нет"}) {
+        values().rmin.caption = word;
+        values().life.caption = "5";
+        values().Label2.caption = "99";
+        window.refresh();
+        for (const auto& row : kGameControls)
+            if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+                SCOPED_TRACE(std::string(row.name) + " «" + BoxAnswerer::text(control(row.name)) + "»");
+                expectLabelFontAndFit(control(row.name), row.font);
+            }
+    }
 }
 
 TEST_F(Win32Window, TheMenuIsTheMenuTableWithItsCaptionsAndShortcuts)

@@ -16,10 +16,13 @@ int height(const RECT& r) { return r.bottom - r.top; }
 
 HFONT makeFont(FontSpec style, UINT dpi)
 {
+    // "MS Sans Serif" is a bitmap face at a few sizes; Windows (since 2000) has its outline version under this
+    // name, which draws every size, weight and slant as laid out, at any dots per inch.
+    static constexpr wchar_t kOutlineFace[] = L"Microsoft Sans Serif";
     // Point sizes come in halves (13.5), so the height is worked out in half points.
     const int height = -MulDiv(static_cast<int>(style.points * 2 + 0.5), static_cast<int>(dpi), 2 * 72);
-    return CreateFontW(height, 0, 0, 0, FW_BOLD, style.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, wide(kFontFamily).c_str());
+    return CreateFontW(height, 0, 0, 0, FW_BOLD, style.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, kOutlineFace);
 }
 
 HBITMAP loadPicture(Asset asset, int width, int height)

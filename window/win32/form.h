@@ -133,7 +133,9 @@ private:
             [&](auto member) {
                 using C = typename ControlType<decltype(member)>::type;
                 if constexpr (std::is_same_v<C, Label>) {
-                    style |= SS_LEFT | SS_NOPREFIX;  // a caption, a typed name above all, has no access keys
+                    // One line, cut at the right edge: a long caption is never wrapped onto a half-shown second
+                    // line. A caption, a typed name above all, has no access keys.
+                    style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
                 } else if constexpr (std::is_same_v<C, Picture>) {
                     style |= SS_BITMAP | SS_NOTIFY;  // each picture takes the mouse over it, as a shown control does
                 } else if constexpr (std::is_same_v<C, TextBox>) {
