@@ -571,5 +571,41 @@ TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletion
     }
 }
 
+TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
+{
+    std::ofstream((fs::create_directories(folder), folder / "reco.txt")) << "Ivan Petrovich Sidorov iz Nizhnego Novgoroda\r\n";
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    HWND view = window.winnerView()->hwnd(), name = window.winnerView()->control("Label1");
+    SetForegroundWindow(view);
+    pump();
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Pixels screen = drawn(view);
+    RECT r;
+    GetWindowRect(name, &r);
+    MapWindowPoints(HWND_DESKTOP, view, reinterpret_cast<POINT*>(&r), 2);
+    HDC dc = GetDC(name);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)));
+    TEXTMETRICW line{};
+    GetTextMetricsW(dc, &line);
+    SelectObject(dc, old);
+    ReleaseDC(name, dc);
+    ASSERT_LT(line.tmHeight, r.bottom - r.top) << "room for a second line to show";
+
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    int inked = 0, belowTheLine = 0, inTheLastQuarter = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (screen.at(x, y) != face) {
+                ++inked;
+                belowTheLine += y >= r.top + line.tmHeight;
+                inTheLastQuarter += x >= r.right - (r.right - r.left) / 4;
+            }
+    EXPECT_GT(inked, 0) << "the name is drawn";
+    EXPECT_EQ(belowTheLine, 0) << "nothing of a second line";
+    EXPECT_GT(inTheLastQuarter, 0) << "the one line runs on to the right edge";
+}
+
 }  // namespace
 }  // namespace trempal::win32
