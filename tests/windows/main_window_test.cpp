@@ -21,6 +21,7 @@ using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
+    HICON icon = nullptr;  // as the box shows it
 };
 
 // Answers the program's message boxes with OK a moment after they open, and remembers them.
@@ -52,8 +53,12 @@ private:
                     box,
                     [](HWND child, LPARAM found) -> BOOL {
                         wchar_t kind[16];
-                        if (GetClassNameW(child, kind, 16) && std::wstring_view(kind) == L"Static" &&
-                            GetWindowTextLengthW(child) > 0)
+                        if (!GetClassNameW(child, kind, 16) || std::wstring_view(kind) != L"Static")
+                            return TRUE;
+                        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                            reinterpret_cast<SeenBox*>(found)->icon =
+                                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+                        else if (GetWindowTextLengthW(child) > 0)
                             reinterpret_cast<SeenBox*>(found)->text = text(child);
                         return TRUE;
                     },
@@ -569,6 +574,18 @@ TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletion
             break;
         }
     }
+}
+
+TEST_F(Win32Window, BoxesShowTheSystemsExclamationAndInformationIcons)
+{
+    key(VK_RIGHT);  // a game over before any new game: style 48
+    window.program().run(Command::About);  // style 64
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(boxes.seen[0].icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+    EXPECT_EQ(boxes.seen[1].title, "О программе...");
+    EXPECT_EQ(boxes.seen[1].icon, LoadIconW(nullptr, IDI_INFORMATION));
+    EXPECT_NE(boxes.seen[0].icon, boxes.seen[1].icon);
 }
 
 TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
