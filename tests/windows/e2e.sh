@@ -99,6 +99,16 @@ shot
 check "F2 puts the smiley on the start cell" is $(player 1) $yellow
 check "F2 shows the exit on cell 49" is $((fieldX + 33 * 6 + 17)) $((fieldY + 33 * 6 + 17)) $black
 
+# A real left double click on the shown exit picture shows the mines: dark red appears on the field.
+reds() { convert "$work/shot.png" -crop 232x232+$fieldX+$fieldY +repage -fill black +opaque "#$red" -fill white -opaque "#$red" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+check "no mine is shown after F2" [ "$(reds)" -eq 0 ]
+xdotool mousemove $((fieldX + 33 * 6 + 17)) $((fieldY + 33 * 6 + 17)) click --repeat 2 --delay 60 1
+sleep 0.5
+shot
+check "a double click on the exit shows the mines" [ "$(reds)" -gt 0 ]
+xdotool key F2
+sleep 0.5
+
 xdotool key Right
 sleep 0.5
 shot

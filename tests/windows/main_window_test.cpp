@@ -1,14 +1,17 @@
 // The Win32 windows under Wine: built from the same layout and menu tables as the Qt ones, keys through the real
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
+#include "tests/windows/pixels.h"
 #include "window/win32/main_window.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace trempal::win32 {
 namespace {
@@ -18,6 +21,7 @@ using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
+    HICON icon = nullptr;  // as the box shows it
 };
 
 // Answers the program's message boxes with OK a moment after they open, and remembers them.
@@ -49,8 +53,12 @@ private:
                     box,
                     [](HWND child, LPARAM found) -> BOOL {
                         wchar_t kind[16];
-                        if (GetClassNameW(child, kind, 16) && std::wstring_view(kind) == L"Static" &&
-                            GetWindowTextLengthW(child) > 0)
+                        if (!GetClassNameW(child, kind, 16) || std::wstring_view(kind) != L"Static")
+                            return TRUE;
+                        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+                            reinterpret_cast<SeenBox*>(found)->icon =
+                                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+                        else if (GetWindowTextLengthW(child) > 0)
                             reinterpret_cast<SeenBox*>(found)->text = text(child);
                         return TRUE;
                     },
@@ -142,39 +150,82 @@ protected:
     MainWindow window{Win32Platform(folder.wstring(), (folder / "old").wstring(), 1252)};
 };
 
-TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
+// A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's
+// stand-in for it) at the laid-out size, bold, upright or italic, Cyrillic; and its caption within the label.
+void expectLabelFontAndFit(HWND label, FontSpec spec)
 {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    LOGFONTW asked{};
+    GetObjectW(font, sizeof asked, &asked);
+    const int em = MulDiv(static_cast<int>(spec.points * 2), static_cast<int>(GetDpiForSystem()), 144);
+    EXPECT_EQ(std::wstring_view(asked.lfFaceName), L"Microsoft Sans Serif");
+    EXPECT_EQ(asked.lfHeight, -em);
+
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW got{};
+    GetTextMetricsW(dc, &got);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    EXPECT_THAT(std::wstring(face), ::testing::AnyOf(L"Microsoft Sans Serif", L"Liberation Sans"));
+    EXPECT_TRUE(got.tmPitchAndFamily & TMPF_TRUETYPE) << "a bitmap face draws only its own sizes";
+    // Ascent and descent are rounded each to whole pixels, so the size drawn can be one pixel off the one asked.
+    EXPECT_NEAR(got.tmHeight - got.tmInternalLeading, em, 1) << "the laid-out size";
+    EXPECT_EQ(got.tmWeight, FW_BOLD);
+    EXPECT_EQ(got.tmItalic != 0, spec.italic);
+    EXPECT_EQ(got.tmCharSet, RUSSIAN_CHARSET);
+
+    const std::wstring caption = wide(BoxAnswerer::text(label));
+    RECT needed{0, 0, 0, 0}, client;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    GetClientRect(label, &client);
+    EXPECT_LE(needed.right, client.right) << "«" << utf8(caption) << "» is cut at the right";
+    EXPECT_LE(needed.bottom, client.bottom) << "«" << utf8(caption) << "» is cut at the bottom";
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+}
+
+// A window as its layout table makes it: its client area's size and place on the screen, its caption and
+// frame, and each control's place, size, stacking, caption at creation and font.
+template <class W, std::size_t N>
+void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const ControlLayout<W> (&rows)[N])
+{
+    const auto px = [](Twips t) { return MulDiv(t, static_cast<int>(GetDpiForSystem()), 1440); };
+    HWND window = form.hwnd();
     RECT client;
-    GetClientRect(main(), &client);
+    GetClientRect(window, &client);
     POINT origin{0, 0};
-    ClientToScreen(main(), &origin);
-    EXPECT_EQ(client.right, px(kGameWindow.width));
-    EXPECT_EQ(client.bottom, px(kGameWindow.height));
-    EXPECT_EQ(origin.x, px(kGameWindow.screenLeft));
-    EXPECT_EQ(origin.y, px(kGameWindow.screenTop));
-    EXPECT_EQ(BoxAnswerer::text(main()), "Тремпаль  v.2.0");
-    const LONG style = GetWindowLongW(main(), GWL_STYLE);
+    ClientToScreen(window, &origin);
+    EXPECT_EQ(client.right, px(layout.width));
+    EXPECT_EQ(client.bottom, px(layout.height));
+    EXPECT_EQ(origin.x, px(layout.screenLeft));
+    EXPECT_EQ(origin.y, px(layout.screenTop));
+    EXPECT_EQ(BoxAnswerer::text(window), layout.caption);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
-    HWND above = GetWindow(main(), GW_CHILD);
-    for (const auto& row : kGameControls) {
-        SCOPED_TRACE(std::string(row.name));
-        HWND h = control(row.name);
+    HWND above = GetWindow(window, GW_CHILD);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(layout.caption) + ": " + std::string(row.name));
+        HWND h = form.control(row.name);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h, above) << "stacked out of the table's order";
         above = GetWindow(h, GW_HWNDNEXT);
-        const RECT r = place(h);
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&r), 2);
         EXPECT_EQ(r.left, px(row.left));
         EXPECT_EQ(r.top, px(row.top));
         EXPECT_EQ(r.right - r.left, px(row.width));
         EXPECT_EQ(r.bottom - r.top, px(row.height));
-        EXPECT_EQ(shown(h), row.name == "Image1");  // the empty grid alone at start
-        if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+        if (std::holds_alternative<Label W::*>(row.control)) {
             EXPECT_EQ(BoxAnswerer::text(h), row.text);
+            expectLabelFontAndFit(h, row.font);
+        }
+        if (row.font.points > 0) {
             LOGFONTW font{};
             GetObjectW(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), sizeof font, &font);
-            EXPECT_EQ(std::wstring_view(font.lfFaceName), L"MS Sans Serif");
             EXPECT_EQ(font.lfHeight, -MulDiv(static_cast<int>(row.font.points * 2), GetDpiForSystem(), 144));
             EXPECT_EQ(font.lfWeight, FW_BOLD);
             EXPECT_EQ(font.lfItalic != 0, row.font.italic);
@@ -182,6 +233,44 @@ TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
         }
     }
     EXPECT_EQ(above, nullptr);
+}
+
+TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
+{
+    expectBuiltAsLaidOut(window.field(), kGameWindow, kGameControls);
+    for (const auto& row : kGameControls)
+        EXPECT_EQ(shown(control(row.name)), row.name == "Image1") << row.name << ": the empty grid alone at start";
+}
+
+TEST_F(Win32Window, TheRecordWindowsStandWhereTheirTablesSayWithTheirFonts)
+{
+    window.program().records.offerRecord(3);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.recordEntry(), nullptr);
+    ASSERT_NE(window.winnerView(), nullptr);
+    // Back to the caption it is made with, before the game over writes the level into it; a fresh table shows
+    // an empty name and level 1, the winner view's captions at creation.
+    window.program().records.tabl.window->Label2.caption = "1";
+    window.refresh();
+    expectBuiltAsLaidOut(*window.recordEntry(), kRecordEntryWindow, kRecordEntryControls);
+    expectBuiltAsLaidOut(*window.winnerView(), kWinnerViewWindow, kWinnerViewControls);
+}
+
+TEST_F(Win32Window, EveryCaptionOfAGameInPlayFitsItsLabel)
+{
+    key(VK_F2);
+    for (const char* word : {"Есть", "Нет"}) {
+        values().rmin.caption = word;
+        values().life.caption = "5";
+        values().Label2.caption = "99";
+        window.refresh();
+        for (const auto& row : kGameControls)
+            if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+                SCOPED_TRACE(std::string(row.name) + " «" + BoxAnswerer::text(control(row.name)) + "»");
+                expectLabelFontAndFit(control(row.name), row.font);
+            }
+    }
 }
 
 TEST_F(Win32Window, TheMenuIsTheMenuTableWithItsCaptionsAndShortcuts)
@@ -368,6 +457,171 @@ TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)
     SendMessageW(main(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(window.finished());
     EXPECT_TRUE(IsWindow(main())) << "no window is asked to close: the program leaves its loop";
+}
+
+// Every shown mine picture is drawn whole at its place: the mine picture pixel for pixel, but where a shown control
+// above it covers it, as the player picture does on the mine's cell.
+void expectMinePicturesDrawn(HWND main, const Form<GameWindow>& form, const std::string& after)
+{
+    const Pixels mine = picture(Asset::Mine, 18, 18);
+    const Pixels screen = drawn(main);
+    for (auto member : kMinePictures) {
+        HWND h = nullptr;
+        for (const auto& row : kGameControls)
+            if (row.control == ControlOf<GameWindow>(member))
+                h = form.control(row.name);
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&r), 2);
+        std::vector<RECT> above;
+        for (HWND up = GetWindow(h, GW_HWNDPREV); up; up = GetWindow(up, GW_HWNDPREV)) {
+            RECT u;
+            GetWindowRect(up, &u);
+            MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&u), 2);
+            if (GetWindowLongW(up, GWL_STYLE) & WS_VISIBLE)
+                above.push_back(u);
+        }
+        int wrong = 0;
+        for (int y = 0; y < mine.height; ++y)
+            for (int x = 0; x < mine.width; ++x) {
+                const POINT p{r.left + x, r.top + y};
+                const bool covered =
+                    std::any_of(above.begin(), above.end(), [&](const RECT& u) { return PtInRect(&u, p); });
+                if (!covered && screen.at(p.x, p.y) != mine.at(x, y))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "a mine picture at (" << r.left << ", " << r.top << ") after " << after;
+    }
+}
+
+TEST_F(Win32Window, AMinePictureMovedOntoThePlaceAnotherOneLeavesIsDrawnThere)
+{
+    // In one event, seen in play: m1 leaves its place and m3, beneath it in the stacking order, moves onto that
+    // place. What the window paints on the place m1 left bare may not cover m3.
+    key(VK_F2);
+    const struct {
+        const char* what;
+        Picture m1, m3;
+    } cases[] = {
+        {"m1 and m3 shown apart", {minePlace(20).left, minePlace(20).top, true}, {minePlace(10).left, minePlace(10).top, true}},
+        {"m3 moved onto m1's place as m1 leaves", {minePlace(30).left, minePlace(30).top, true}, {minePlace(20).left, minePlace(20).top, true}},
+        {"m1 moved onto m3's place as m3 leaves", {minePlace(20).left, minePlace(20).top, true}, {minePlace(40).left, minePlace(40).top, true}},
+    };
+    for (const auto& c : cases) {
+        values().m1 = c.m1;
+        values().m3 = c.m3;
+        window.refresh();
+        pump();
+        expectMinePicturesDrawn(main(), window.field(), c.what);
+    }
+}
+
+TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletionsAndTheDoubleClick)
+{
+    std::mt19937 random(11);
+    const auto layMines = [&] {
+        for (auto mine : kMines)
+            state().*mine = static_cast<std::int16_t>(random() % 48);
+        placeMinePictures(state(), values());
+    };
+    const auto check = [&](const std::string& after) {
+        pump();
+        expectMinePicturesDrawn(main(), window.field(), after);
+    };
+    key(VK_F2);
+    for (int round = 0; round < 40; ++round) {
+        const std::string n = " (round " + std::to_string(round) + ")";
+        switch (random() % 4) {
+        case 0:  // a new game, its mines laid in the same event
+            window.program().run(Command::NewGame);
+            layMines();
+            window.refresh();
+            check("a new game" + n);
+            break;
+        case 1:  // the show-all double click
+            SendMessageW(control("exit1"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+            check("the double click" + n);
+            break;
+        case 2: {  // a step onto a mine from the cell left or right of it
+            const int cell = state().*kMines[random() % std::size(kMines)];
+            if (cell < 2)
+                break;
+            const bool fromLeft = columnOf(cell) > 0;
+            const Place from = playerPlace(fromLeft ? cell - 1 : cell + 1);
+            values().igrok.left = from.left;
+            values().igrok.top = from.top;
+            window.refresh();
+            key(fromLeft ? VK_RIGHT : VK_LEFT);
+            check("a hit on cell " + std::to_string(cell) + n);
+            if (state().lives <= 0 || !shown(control("igrok")))
+                key(VK_F2);
+            break;
+        }
+        default:  // a completion, and the next level's mines laid by the same tick
+            values().igrok.left = playerPlace(48).left;
+            values().igrok.top = playerPlace(48).top;
+            window.refresh();
+            key(VK_RIGHT);
+            for (int i = 0; i < 200 && state().cell == kExitCell; ++i) {
+                Sleep(5);
+                pump();
+            }
+            layMines();
+            window.refresh();
+            check("a completion" + n);
+            break;
+        }
+    }
+}
+
+TEST_F(Win32Window, BoxesShowTheSystemsExclamationAndInformationIcons)
+{
+    key(VK_RIGHT);  // a game over before any new game: style 48
+    window.program().run(Command::About);  // style 64
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(boxes.seen[0].icon, LoadIconW(nullptr, IDI_EXCLAMATION));
+    EXPECT_EQ(boxes.seen[1].title, "О программе...");
+    EXPECT_EQ(boxes.seen[1].icon, LoadIconW(nullptr, IDI_INFORMATION));
+    EXPECT_NE(boxes.seen[0].icon, boxes.seen[1].icon);
+}
+
+TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
+{
+    std::ofstream((fs::create_directories(folder), folder / "reco.txt")) << "Ivan Petrovich Sidorov iz Nizhnego Novgoroda\r\n";
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    HWND view = window.winnerView()->hwnd(), name = window.winnerView()->control("Label1");
+    SetForegroundWindow(view);
+    pump();
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const Pixels screen = drawn(view);
+    RECT r;
+    GetWindowRect(name, &r);
+    MapWindowPoints(HWND_DESKTOP, view, reinterpret_cast<POINT*>(&r), 2);
+    HDC dc = GetDC(name);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)));
+    TEXTMETRICW line{};
+    GetTextMetricsW(dc, &line);
+    SelectObject(dc, old);
+    ReleaseDC(name, dc);
+    ASSERT_LT(line.tmHeight, r.bottom - r.top) << "room for a second line to show";
+
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    int inked = 0, belowTheLine = 0, inTheLastQuarter = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (screen.at(x, y) != face) {
+                ++inked;
+                belowTheLine += y >= r.top + line.tmHeight;
+                inTheLastQuarter += x >= r.right - (r.right - r.left) / 4;
+            }
+    EXPECT_GT(inked, 0) << "the name is drawn";
+    EXPECT_EQ(belowTheLine, 0) << "nothing of a second line";
+    EXPECT_GT(inTheLastQuarter, 0) << "the one line runs on to the right edge";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "window/win32/resources.h"
 
+#include <algorithm>
+
 namespace trempal::win32 {
 namespace {
 
@@ -30,6 +32,12 @@ void setShown(HWND h, bool visible)
         ShowWindow(h, visible ? SW_SHOWNA : SW_HIDE);
 }
 
+// Pictures are opaque and move at run time, and so a window with pictures is painted only around its controls.
+bool showsPictures(std::span<const ControlValue> values)
+{
+    return std::any_of(values.begin(), values.end(), [](const ControlValue& v) { return v.index() == kPicture; });
+}
+
 struct Made {
     const ControlRow* row;
     HWND hwnd;
@@ -43,7 +51,11 @@ Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS, extended = 0;
     std::wstring caption;
     switch (value.index()) {
-    case kLabel: style |= SS_LEFT | SS_NOPREFIX; break;  // a caption, a typed name above all, has no access keys
+    case kLabel:
+        // One line, cut at the right edge: a long caption is never wrapped onto a half-shown second line. A
+        // caption, a typed name above all, has no access keys.
+        style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+        break;
     case kPicture: style |= SS_BITMAP | SS_NOTIFY; break;  // each picture takes the mouse over it, as a shown control does
     case kTextBox:
         kind = L"EDIT";
@@ -67,10 +79,13 @@ Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
 
 HFONT makeFont(FontSpec style, UINT dpi)
 {
+    // "MS Sans Serif" is a bitmap face at a few sizes; Windows (since 2000) has its outline version under this
+    // name, which draws every size, weight and slant as laid out, at any dots per inch.
+    static constexpr wchar_t kOutlineFace[] = L"Microsoft Sans Serif";
     // Point sizes come in halves (13.5), so the height is worked out in half points.
     const int height = -MulDiv(static_cast<int>(style.points * 2 + 0.5), static_cast<int>(dpi), 2 * 72);
-    return CreateFontW(height, 0, 0, 0, FW_BOLD, style.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, wide(kFontFamily).c_str());
+    return CreateFontW(height, 0, 0, 0, FW_BOLD, style.italic, FALSE, FALSE, RUSSIAN_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, kOutlineFace);
 }
 
 HBITMAP loadPicture(Asset asset, int width, int height)
@@ -80,7 +95,8 @@ HBITMAP loadPicture(Asset asset, int width, int height)
                                            IMAGE_BITMAP, width, height, LR_DEFAULTCOLOR));
 }
 
-Window::Window(const WindowLayout& layout, HMENU menu) : layout_(layout), hasMenu_(menu != nullptr)
+Window::Window(const WindowLayout& layout, HMENU menu, bool clipControls)
+    : layout_(layout), hasMenu_(menu != nullptr)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
@@ -101,8 +117,10 @@ Window::Window(const WindowLayout& layout, HMENU menu) : layout_(layout), hasMen
 
     dpi_ = GetDpiForSystem();
     const RECT r = frame(dpi_);
-    hwnd_ = CreateWindowExW(0, kWindowClass, wide(layout.caption).c_str(), kStyle, r.left, r.top, width(r),
-                            height(r), nullptr, menu, instance, nullptr);
+    // Without clipping, a picture moved onto the place another one has just left is drawn first and then covered
+    // by the face the window paints over the bared place: a blank square where a mine is shown.
+    hwnd_ = CreateWindowExW(0, kWindowClass, wide(layout.caption).c_str(), kStyle | (clipControls ? WS_CLIPCHILDREN : 0),
+                            r.left, r.top, width(r), height(r), nullptr, menu, instance, nullptr);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     dpi_ = GetDpiForWindow(hwnd_);  // the window's own screen may differ from the system's
     fitClientArea();
@@ -219,7 +237,8 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu) : Window(windowLayout(id), menu), id_(id)
+Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
+    : Window(windowLayout(id), menu, showsPictures(values)), id_(id)
 {
     const WindowLayout& window = windowLayout(id);
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -37,7 +37,9 @@ public:
     std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)> handle;
 
 protected:
-    Window(const WindowLayout& layout, HMENU menu);
+    // clipControls: the window paints its face only where no control stands, for controls that paint all of
+    // themselves.
+    Window(const WindowLayout& layout, HMENU menu, bool clipControls);
     void destroy();
     virtual void relayout() = 0;  // every control at dpi()
     virtual void command(WORD id, WORD code) = 0;
