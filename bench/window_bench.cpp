@@ -15,7 +15,7 @@ namespace {
 // above the part of it that one moved smiley dirties.
 void keyPressWithRepaint(benchmark::State& state)
 {
-    testing::QtGame g;
+    testing::QtGame<> g;
     qt::MainWindow& window = g.window();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never exposed");

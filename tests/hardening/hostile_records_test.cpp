@@ -1,6 +1,7 @@
 // The winners' table through the real Qt windows and real files when the player, the disk or the folder is hostile.
 #include "support/boxes.h"
-#include "window/qt/main_window.h"
+#include "support/qt_game.h"
+#include "window/qt/platform.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -44,14 +45,14 @@ QMap<QString, QByteArray> tree(const QString& root)
     return found;
 }
 
-class Table : public ::testing::Test {
-protected:
-    Table()
-    {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        window.show();
-    }
+// The real Qt platform's files under a home folder of the test's own.
+struct Home {
+    Home() { qputenv("XDG_DATA_HOME", home.path().toUtf8()); }
+    QTemporaryDir home;
+};
 
+class Table : public ::testing::Test, protected Home, protected testing::QtGame<qt::QtPlatform> {
+protected:
     QString folder() const { return home.path() + "/trempal"; }
     // Writes `bytes` as the file at `path` below the record folder, making the folders it lies in.
     void put(const QString& path, const QByteArray& bytes)
@@ -68,39 +69,38 @@ protected:
     }
 
     // A record of `level` handed to the entry window, with `name` pasted into its box over whatever stood there.
-    qt::Form<RecordEntryWindow>* offer(int level, const QString& name)
+    qt::Form* recordEntry() { return screen.form(WindowId::RecordEntry); }
+    qt::Form* offer(int level, const QString& name)
     {
-        window.program().records.offerRecord(static_cast<std::int16_t>(level));
-        window.refresh();
-        auto* entry = window.recordEntry();
+        session.records().offerRecord(static_cast<std::int16_t>(level));
+        session.present();
+        auto* entry = recordEntry();
         if (!entry)
             return nullptr;
-        auto* box = static_cast<QLineEdit*>(entry->control("Text1"));
+        auto* box = static_cast<QLineEdit*>(entry->widget(RecordEntryControl::Text1));
         QApplication::clipboard()->setText(name);
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         return entry;
     }
-    void pressOk() { QTest::mouseClick(window.recordEntry()->control("Command1"), Qt::LeftButton); }
+    void pressOk() { QTest::mouseClick(recordEntry()->widget(RecordEntryControl::Command1), Qt::LeftButton); }
 
     struct Shown {
         QString name, level;
     };
     Shown winnerView()
     {
-        window.findChild<QAction*>("pobed")->trigger();
-        auto* view = window.winnerView();
+        menu("pobed");
+        auto* view = screen.form(WindowId::WinnerView);
         if (!view)
             return {"(no view)", "(no view)"};
-        auto* name = static_cast<QLabel*>(view->control("Label1"));
+        auto* name = static_cast<QLabel*>(view->widget(WinnerViewControl::Label1));
         EXPECT_EQ(name->textFormat(), Qt::PlainText) << "a name is never markup";
-        return {name->text(), static_cast<QLabel*>(view->control("Label2"))->text()};
+        return {name->text(), static_cast<QLabel*>(view->widget(WinnerViewControl::Label2))->text()};
     }
 
-    QTemporaryDir home;
     BoxAnswerer boxes;
-    qt::MainWindow window;
 };
 
 struct NameCase {
@@ -132,10 +132,10 @@ TEST_F(Table, NamesAreStoredAndShownExactlyAsPasted)
         SCOPED_TRACE(c.what);
         const QString& stored = c.becomes.isNull() ? c.pasted : c.becomes;
         ASSERT_NE(offer(++level, c.pasted), nullptr);
-        EXPECT_EQ(window.program().records.tabl.window->Text1.text, stored.toStdString());
+        EXPECT_EQ(session.records().tabl.window->Text1.text, stored.toStdString());
         pressOk();
         EXPECT_TRUE(boxes.seen.empty()) << "no warning";
-        EXPECT_FALSE(window.recordEntry()->isVisible());
+        EXPECT_FALSE(recordEntry()->isVisible());
         EXPECT_EQ(bytes("rec.txt"), QByteArray::number(level) + "\r\n");
         EXPECT_EQ(bytes("reco.txt"), stored.toUtf8() + "\r\n") << "one line, the name unchanged";
         const Shown shown = winnerView();
@@ -177,9 +177,9 @@ TEST_F(Table, OddFilesReadAsWhatTheyHoldOrAsTheFreshTableAndStayAsTheyWere)
         const Shown shown = winnerView();
         EXPECT_EQ(shown.level, QString::number(c.readLevel));
         EXPECT_EQ(shown.name, c.readName);
-        window.program().game.state.lives = 0;
-        QTest::keyClick(&window, Qt::Key_A);  // a step with no life left: the game over reads the level file
-        EXPECT_EQ(window.program().game.state.bestLevel, c.readLevel);
+        session.game().state.lives = 0;
+        QTest::keyClick(&window(), Qt::Key_A);  // a step with no life left: the game over reads the level file
+        EXPECT_EQ(session.game().state.bestLevel, c.readLevel);
         EXPECT_TRUE(bytes("rec.txt") == c.level) << "a read changes nothing";
         EXPECT_TRUE(bytes("reco.txt") == c.name);
     }
@@ -239,9 +239,9 @@ TEST_F(Obstacles, WhatIsInTheWayReadsAsNothingStoredLosesNothingAndRefusesAStore
         ASSERT_EQ(boxes.seen.size(), 1u) << "one warning; no write after the refused one";
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
-        EXPECT_NE(boxes.seen[0].text.find(window.program().platform.recordPath(c.refusedFile)), std::string::npos)
+        EXPECT_NE(boxes.seen[0].text.find(platform.recordPath(c.refusedFile)), std::string::npos)
             << boxes.seen[0].text;
-        EXPECT_TRUE(window.recordEntry()->isVisible()) << "the window stays up to try again";
+        EXPECT_TRUE(recordEntry()->isVisible()) << "the window stays up to try again";
         EXPECT_EQ(tree(home.path()), expected) << "nothing in the way is lost";
     }
 }
@@ -324,22 +324,22 @@ protected:
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
         const std::string& text = boxes.seen[0].text;
-        EXPECT_NE(text.find(window.program().platform.recordPath("rec.txt")), std::string::npos) << text;
+        EXPECT_NE(text.find(platform.recordPath("rec.txt")), std::string::npos) << text;
         EXPECT_NE(text.find(reason), std::string::npos) << text;
         EXPECT_EQ(bytes("rec.txt"), "4\r\n");
         EXPECT_EQ(bytes("reco.txt"), "Аня\r\n");
         EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList({"rec.txt", "reco.txt"}))
             << "no half-written file left beside them";
-        EXPECT_TRUE(window.recordEntry()->isVisible());
-        EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Борис") << "the name stays for another try";
+        EXPECT_TRUE(recordEntry()->isVisible());
+        EXPECT_EQ(session.records().tabl.window->Text1.text, "Борис") << "the name stays for another try";
     }
     void expectASecondTryStores()
     {
         pressOk();
         EXPECT_EQ(bytes("rec.txt"), "9\r\n");
         EXPECT_EQ(bytes("reco.txt"), "Борис\r\n");
-        EXPECT_FALSE(window.recordEntry()->isVisible());
+        EXPECT_FALSE(recordEntry()->isVisible());
     }
 };
 

@@ -1,6 +1,6 @@
 // The record writes killed at random moments: each file still holds the whole of one content a write gave it.
 #include "records/record_files.h"
-#include "window/qt/main_window.h"
+#include "window/qt/platform.h"
 
 #include <gtest/gtest.h>
 

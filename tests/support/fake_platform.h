@@ -31,9 +31,11 @@ public:
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
     {
-        boxes.push_back({std::string(text), std::string(title), style});
+        // A copy: a box opened while this one is up grows the list under it.
+        const Box box{std::string(text), std::string(title), style};
+        boxes.push_back(box);
         if (whileOpen)
-            whileOpen(boxes.back());
+            whileOpen(box);
     }
     double timeOfDay() override { return clock; }
     std::optional<std::string> readRecordFile(std::string_view name) override

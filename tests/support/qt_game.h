@@ -1,4 +1,5 @@
-// The real Qt windows on the fake platform: boxes recorded, files in memory, the clock set by the test.
+// The real Qt windows on a platform of the test's choice: by default the fake one, whose boxes are recorded, whose
+// files live in memory and whose clock the test sets.
 #pragma once
 
 #include "session/session.h"
@@ -14,6 +15,7 @@
 
 namespace trempal::testing {
 
+template <class P = FakePlatform>
 struct QtGame {
     QtGame()
     {
@@ -34,13 +36,13 @@ struct QtGame {
     }
     void menu(const char* name)
     {
-        for (QAction* action : window().findChildren<QAction*>())
+        for (QAction* action : window().template findChildren<QAction*>())
             if (action->objectName() == name)
                 return action->trigger();
         ADD_FAILURE() << "no menu item " << name;
     }
 
-    FakePlatform platform;
+    P platform;
     qt::QtScreen screen;
     Session session{platform, screen};
 };

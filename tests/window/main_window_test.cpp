@@ -16,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using testing::Box;
 
-class Window : public ::testing::Test, protected testing::QtGame {
+class Window : public ::testing::Test, protected testing::QtGame<> {
 protected:
     Window()
     {
