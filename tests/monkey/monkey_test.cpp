@@ -171,7 +171,7 @@ private:
     GameWindow& values() { return session_.game().window; }
     qt::Form* recordEntry() { return screen_.form(WindowId::RecordEntry); }
     qt::Form* winnerViewForm() { return screen_.form(WindowId::WinnerView); }
-    QWidget* exitPicture() { return window_.field().widget(GameControl::exit1); }
+    QWidget* exitPicture() { return window_.form().widget(GameControl::exit1); }
 
     int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool chance(int percent) { return roll(100) < percent; }
@@ -412,11 +412,11 @@ private:
 
     std::string doubleClickAnywhere()
     {
-        const QPoint at(roll(window_.field().width()), roll(window_.field().height()));
+        const QPoint at(roll(window_.form().width()), roll(window_.form().height()));
         const std::string before = describe(program());
         const auto exitArea = exitPicture()->geometry();
         QApplication::setActiveWindow(&window_);
-        doubleClick(window_.windowHandle(), window_.field().mapTo(&window_, at));
+        doubleClick(window_.windowHandle(), window_.form().mapTo(&window_, at));
         if (!exitArea.contains(at))
             expect(describe(program()) == before, "a double click off the exit changed the game: " + before);
         return "double click at (" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ")";
@@ -549,9 +549,9 @@ private:
             expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
             expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
             const QPoint exitPlace(qt::px(playerPlace(kExitCell).left), qt::px(playerPlace(kExitCell).top));
-            expect(window_.field().widget(GameControl::igrok)->pos() == exitPlace,
+            expect(window_.form().widget(GameControl::igrok)->pos() == exitPlace,
                    "the smiley is not on the exit in its box");
-            expect(static_cast<QLabel*>(window_.field().widget(GameControl::Label2))->text() ==
+            expect(static_cast<QLabel*>(window_.form().widget(GameControl::Label2))->text() ==
                        QString::number(state().level),
                    "the level label in the exit box is not the level just completed");
         } else if (b.title == "Конец игры") {
@@ -588,7 +588,7 @@ private:
     {
         checkPlayer();
         checkNumbers();
-        checkForm(window_.field(), controls(values()));
+        checkForm(window_.form(), controls(values()));
         checkRecordWindow(program().records().tabl, recordEntry());
         checkRecordWindow(program().records().tabl2, winnerViewForm());
         checkTimer();
@@ -604,7 +604,7 @@ private:
         expect(cellAt(igrok.left, igrok.top).has_value(),
                "the smiley stands off the player places at (" + std::to_string(igrok.left) + "," +
                    std::to_string(igrok.top) + ") twips");
-        expect(window_.field().widget(GameControl::igrok)->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
+        expect(window_.form().widget(GameControl::igrok)->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
                "the smiley's widget is not at its place");
     }
 

@@ -25,7 +25,7 @@ struct QtGame {
 
     qt::MainWindow& window() { return *screen.mainWindow(); }
     template <class Id>
-    QWidget* control(Id id) { return window().field().widget(id); }
+    QWidget* control(Id id) { return window().form().widget(id); }
     QLabel* label(GameControl id) { return static_cast<QLabel*>(control(id)); }
     GameState& state() { return session.game().state; }
     GameWindow& values() { return session.game().window; }

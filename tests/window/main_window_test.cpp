@@ -80,13 +80,13 @@ void expectBuiltAsLaidOut(const qt::Form& form, WindowId id, std::span<const Con
 TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
 {
     EXPECT_EQ(window().windowTitle(), "Тремпаль  v.2.0");
-    EXPECT_EQ(window().field().size(), QSize(402, 382));
-    EXPECT_EQ(window().field().mapTo(&window(), QPoint(0, 0)).y(), window().menuBar()->height());
-    EXPECT_EQ(window().field().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
+    EXPECT_EQ(window().form().size(), QSize(402, 382));
+    EXPECT_EQ(window().form().mapTo(&window(), QPoint(0, 0)).y(), window().menuBar()->height());
+    EXPECT_EQ(window().form().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
     EXPECT_FALSE(window().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
     const GameWindow fresh;
-    expectBuiltAsLaidOut(window().field(), WindowId::Game, controls(fresh));
+    expectBuiltAsLaidOut(window().form(), WindowId::Game, controls(fresh));
     for (std::size_t i = 0; i < std::size(kGameControls); ++i)
         EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
     const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
@@ -134,7 +134,7 @@ TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
             if (const auto* label = std::get_if<const Label*>(&values[i]))
                 fits(form.widget(i), (*label)->caption);
     };
-    everyLabel(window().field(), GameWindow{});
+    everyLabel(window().form(), GameWindow{});
     for (const char* word : {"Есть", "Нет"})
         fits(control(GameControl::rmin), word);
     for (const char* lives : {"5", "0", "-1"})

@@ -40,13 +40,13 @@ MainWindow::MainWindow(std::span<const ControlValue> values)
     setWindowTitle(text(window.caption));
     // A close box and nothing to maximise or minimise.
     setWindowFlags(kWindowFlags);
-    field_ = new Form(WindowId::Game, values, this);
-    field_->deliver = [this](const Event& e) { deliver(e); };
-    setCentralWidget(field_);
+    form_ = new Form(WindowId::Game, values, this);
+    form_->deliver = [this](const Event& e) { deliver(e); };
+    setCentralWidget(form_);
     buildMenu();
     // The client area, below the menu bar, stands where the layout puts it.
     const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(field_->width(), field_->height() + menuHeight);
+    setFixedSize(form_->width(), form_->height() + menuHeight);
     setGeometry(QRect(QPoint(px(window.screenLeft), px(window.screenTop) - menuHeight), size()));
 }
 
@@ -99,7 +99,7 @@ void QtScreen::send(const Event& event)
 Form* QtScreen::form(WindowId window)
 {
     switch (window) {
-    case WindowId::Game: return main_ ? &main_->field() : nullptr;
+    case WindowId::Game: return main_ ? &main_->form() : nullptr;
     case WindowId::RecordEntry: return recordEntry_;
     case WindowId::WinnerView: return winnerView_;
     }

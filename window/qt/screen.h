@@ -17,7 +17,7 @@ class MainWindow final : public QMainWindow {
 public:
     explicit MainWindow(std::span<const ControlValue> values);
 
-    Form& field() { return *field_; }
+    Form& form() { return *form_; }
     std::function<void(const Event&)> deliver;
 
 protected:
@@ -27,7 +27,7 @@ protected:
 private:
     void buildMenu();
 
-    Form* field_;
+    Form* form_;
 };
 
 class QtScreen final : public Screen {
