@@ -1,8 +1,9 @@
 // The Win32 windows under Wine: built from the same layout and menu tables as the Qt ones, keys through the real
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
+#include "session/session.h"
 #include "tests/windows/pixels.h"
-#include "window/win32/main_window.h"
+#include "window/win32/screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -84,11 +85,14 @@ public:
     }
 };
 
+// The game as trempal.exe wires it, on a platform whose files live in a folder of the test's own.
 class Win32Window : public ::testing::Test {
 protected:
     Win32Window()
     {
         fs::remove_all(folder);
+        screen.deliver = [this](const Event& e) { session.handle(e); };
+        session.start();
         pump();
     }
     ~Win32Window() override { fs::remove_all(folder); }
@@ -104,8 +108,8 @@ protected:
     void pump()
     {
         MSG msg;
-        while (!window.finished() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            window.deliver(msg);
+        while (!screen.finished() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            screen.dispatch(msg);
     }
     // A key press as the keyboard would queue it, with Ctrl held or not.
     void key(HWND target, WPARAM virtualKey, bool ctrl = false)
@@ -120,20 +124,19 @@ protected:
         SetKeyboardState(keys);
     }
     void key(WPARAM virtualKey, bool ctrl = false) { key(main(), virtualKey, ctrl); }
+    void menu(Command command) { session.handle(event::Menu{command}); }
 
-    HWND main() { return window.field().hwnd(); }
-    HWND control(std::string_view name) { return window.field().control(name); }
-    GameState& state() { return window.program().game.state; }
-    GameWindow& values() { return window.program().game.window; }
+    Form& game() { return *screen.form(WindowId::Game); }
+    Form* recordEntry() { return screen.form(WindowId::RecordEntry); }
+    Form* winnerView() { return screen.form(WindowId::WinnerView); }
+    HWND main() { return game().hwnd(); }
+    HWND control(GameControl id) { return game().control(id); }
+    GameState& state() { return session.game().state; }
+    GameWindow& values() { return session.game().window; }
     std::string file(const char* name) const
     {
         std::ifstream in(folder / name, std::ios::binary);
         return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "(missing)";
-    }
-    void clearMines()
-    {
-        for (auto mine : kMines)
-            state().*mine = 0;
     }
     static RECT place(HWND control)
     {
@@ -147,7 +150,9 @@ protected:
 
     fs::path folder = testFolder();
     BoxAnswerer boxes;
-    MainWindow window{Win32Platform(folder.wstring(), (folder / "old").wstring(), 1252)};
+    Win32Platform platform{folder.wstring(), (folder / "old").wstring(), 1252};
+    Win32Screen screen;
+    Session session{platform, screen};
 };
 
 // A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's
@@ -186,10 +191,12 @@ void expectLabelFontAndFit(HWND label, FontSpec spec)
 }
 
 // A window as its layout table makes it: its client area's size and place on the screen, its caption and
-// frame, and each control's place, size, stacking, caption at creation and font.
-template <class W, std::size_t N>
-void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const ControlLayout<W> (&rows)[N])
+// frame, and each control's place, size, stacking and font; and each label shows the caption a fresh window's
+// values give it.
+void expectBuiltAsLaidOut(const Form& form, WindowId id, std::span<const ControlValue> atStart)
 {
+    const WindowLayout& layout = windowLayout(id);
+    ASSERT_EQ(layout.controls.size(), atStart.size());
     const auto px = [](Twips t) { return MulDiv(t, static_cast<int>(GetDpiForSystem()), 1440); };
     HWND window = form.hwnd();
     RECT client;
@@ -206,9 +213,10 @@ void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
 
     HWND above = GetWindow(window, GW_CHILD);
-    for (const auto& row : rows) {
+    for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+        const ControlRow& row = layout.controls[i];
         SCOPED_TRACE(std::string(layout.caption) + ": " + std::string(row.name));
-        HWND h = form.control(row.name);
+        HWND h = form.control(i);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h, above) << "stacked out of the table's order";
         above = GetWindow(h, GW_HWNDNEXT);
@@ -219,9 +227,12 @@ void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const
         EXPECT_EQ(r.top, px(row.top));
         EXPECT_EQ(r.right - r.left, px(row.width));
         EXPECT_EQ(r.bottom - r.top, px(row.height));
-        if (std::holds_alternative<Label W::*>(row.control)) {
-            EXPECT_EQ(BoxAnswerer::text(h), row.text);
+        if (const auto* label = std::get_if<const Label*>(&atStart[i])) {
+            EXPECT_EQ(BoxAnswerer::text(h), (*label)->caption);
             expectLabelFontAndFit(h, row.font);
+        }
+        if (const auto* button = std::get_if<const Button*>(&atStart[i])) {
+            EXPECT_EQ(BoxAnswerer::text(h), (*button)->caption);
         }
         if (row.font.points > 0) {
             LOGFONTW font{};
@@ -237,24 +248,24 @@ void expectBuiltAsLaidOut(const Form<W>& form, const WindowLayout& layout, const
 
 TEST_F(Win32Window, EveryControlStandsWhereTheTableSaysInTheTablesStackingOrder)
 {
-    expectBuiltAsLaidOut(window.field(), kGameWindow, kGameControls);
-    for (const auto& row : kGameControls)
-        EXPECT_EQ(shown(control(row.name)), row.name == "Image1") << row.name << ": the empty grid alone at start";
+    expectBuiltAsLaidOut(game(), WindowId::Game, controls(GameWindow{}));
+    for (std::size_t i = 0; i < std::size(kGameControls); ++i)
+        EXPECT_EQ(shown(game().control(i)), static_cast<GameControl>(i) == GameControl::Image1)
+            << kGameControls[i].name << ": the empty grid alone at start";
 }
 
 TEST_F(Win32Window, TheRecordWindowsStandWhereTheirTablesSayWithTheirFonts)
 {
-    window.program().records.offerRecord(3);
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_NE(window.recordEntry(), nullptr);
-    ASSERT_NE(window.winnerView(), nullptr);
+    session.records().offerRecord(3);
+    menu(Command::WinnerView);
+    ASSERT_NE(recordEntry(), nullptr);
+    ASSERT_NE(winnerView(), nullptr);
     // Back to the caption it is made with, before the game over writes the level into it; a fresh table shows
     // an empty name and level 1, the winner view's captions at creation.
-    window.program().records.tabl.window->Label2.caption = "1";
-    window.refresh();
-    expectBuiltAsLaidOut(*window.recordEntry(), kRecordEntryWindow, kRecordEntryControls);
-    expectBuiltAsLaidOut(*window.winnerView(), kWinnerViewWindow, kWinnerViewControls);
+    session.records().tabl.window->Label2.caption = "1";
+    session.present();
+    expectBuiltAsLaidOut(*recordEntry(), WindowId::RecordEntry, controls(RecordEntryWindow{}));
+    expectBuiltAsLaidOut(*winnerView(), WindowId::WinnerView, controls(WinnerViewWindow{}));
 }
 
 TEST_F(Win32Window, EveryCaptionOfAGameInPlayFitsItsLabel)
@@ -264,11 +275,12 @@ TEST_F(Win32Window, EveryCaptionOfAGameInPlayFitsItsLabel)
         values().rmin.caption = word;
         values().life.caption = "5";
         values().Label2.caption = "99";
-        window.refresh();
-        for (const auto& row : kGameControls)
-            if (std::holds_alternative<Label GameWindow::*>(row.control)) {
-                SCOPED_TRACE(std::string(row.name) + " «" + BoxAnswerer::text(control(row.name)) + "»");
-                expectLabelFontAndFit(control(row.name), row.font);
+        session.present();
+        const auto shownValues = controls(values());
+        for (std::size_t i = 0; i < shownValues.size(); ++i)
+            if (std::holds_alternative<const Label*>(shownValues[i])) {
+                SCOPED_TRACE(std::string(kGameControls[i].name) + " «" + BoxAnswerer::text(game().control(i)) + "»");
+                expectLabelFontAndFit(game().control(i), kGameControls[i].font);
             }
     }
 }
@@ -303,30 +315,30 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_THAT(boxes.seen, ::testing::SizeIs(1)) << "a plain Q is a step";
     key(VK_F2);
     EXPECT_EQ(state().lives, 5);
-    EXPECT_TRUE(shown(control("igrok")));
-    EXPECT_EQ(BoxAnswerer::text(control("Label2")), "1");
-    clearMines();  // a mine drawn on the start cell would take a life at a step in place
+    EXPECT_TRUE(shown(control(GameControl::igrok)));
+    EXPECT_EQ(BoxAnswerer::text(control(GameControl::Label2)), "1");
+    state().mines = {};  // a mine drawn on the start cell would take a life at a step in place
     // A bare Ctrl is a key press like any other, as in the Qt build; the Q that follows is the exit.
     key(VK_CONTROL, true);
     EXPECT_EQ(state().lives, 5);
     EXPECT_EQ(boxes.seen.size(), 1u);
     key('Q', true);
-    EXPECT_TRUE(window.finished());
+    EXPECT_TRUE(screen.finished());
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
 {
     key(VK_F2);
-    clearMines();
+    state().mines = {};
     key(VK_RIGHT);
-    EXPECT_EQ(place(control("igrok")).left, px(playerPlace(2).left));
-    EXPECT_EQ(BoxAnswerer::text(control("rmin")), "Нет");
-    EXPECT_FALSE(window.timerRunning());
+    EXPECT_EQ(place(control(GameControl::igrok)).left, px(playerPlace(2).left));
+    EXPECT_EQ(BoxAnswerer::text(control(GameControl::rmin)), "Нет");
+    EXPECT_FALSE(screen.timerRunning());
 
     values().igrok.left = playerPlace(48).left;
     values().igrok.top = playerPlace(48).top;
     key(VK_RIGHT);
-    EXPECT_TRUE(window.timerRunning());
+    EXPECT_TRUE(screen.timerRunning());
     for (int i = 0; i < 200 && state().level == 1; ++i) {
         Sleep(5);
         pump();
@@ -335,26 +347,26 @@ TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompl
     EXPECT_EQ(boxes.seen[0].title, "Выход");
     EXPECT_EQ(boxes.seen[0].text, "Уровень пройден!");
     EXPECT_EQ(state().level, 2);
-    EXPECT_EQ(BoxAnswerer::text(control("Label2")), "2");
-    EXPECT_EQ(place(control("igrok")).left, px(playerPlace(1).left));
-    for (int i = 0; i < 20 && window.timerRunning(); ++i) {
+    EXPECT_EQ(BoxAnswerer::text(control(GameControl::Label2)), "2");
+    EXPECT_EQ(place(control(GameControl::igrok)).left, px(playerPlace(1).left));
+    for (int i = 0; i < 20 && screen.timerRunning(); ++i) {
         Sleep(15);
         pump();
     }
-    EXPECT_FALSE(window.timerRunning()) << "the first tick off the exit stops the timer";
+    EXPECT_FALSE(screen.timerRunning()) << "the first tick off the exit stops the timer";
 }
 
 TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
 {
     key(VK_F2);
-    for (std::size_t i = 0; i < std::size(kMines); ++i)
-        state().*kMines[i] = static_cast<std::int16_t>(10 + i);
+    for (std::size_t i = 0; i < state().mines.size(); ++i)
+        state().mines[i] = static_cast<std::int16_t>(10 + i);
     placeMinePictures(state(), values());
-    window.refresh();
-    SendMessageW(control("exit1"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    for (const auto& row : kGameControls) {
-        if (row.picture == Asset::Mine) {
-            EXPECT_TRUE(shown(control(row.name))) << row.name;
+    session.present();
+    SendMessageW(control(GameControl::exit1), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    for (std::size_t i = 0; i < std::size(kGameControls); ++i) {
+        if (kGameControls[i].picture == Asset::Mine) {
+            EXPECT_TRUE(shown(game().control(i))) << kGameControls[i].name;
         }
     }
 }
@@ -363,11 +375,12 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
     key(VK_RIGHT);  // a game over at level 0 beats the old table's -1
-    ASSERT_NE(window.recordEntry(), nullptr);
-    HWND tabl = window.recordEntry()->hwnd();
+    ASSERT_NE(recordEntry(), nullptr);
+    HWND tabl = recordEntry()->hwnd();
     EXPECT_TRUE(IsWindowVisible(tabl));
     EXPECT_EQ(BoxAnswerer::text(tabl), "Победа");
-    HWND name = window.recordEntry()->control("Text1"), ok = window.recordEntry()->control("Command1");
+    HWND name = recordEntry()->control(RecordEntryControl::Text1);
+    HWND ok = recordEntry()->control(RecordEntryControl::Command1);
     SetForegroundWindow(tabl);
     pump();
     EXPECT_EQ(GetFocus(), name);
@@ -385,15 +398,15 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(file("rec.txt"), "0\r\n");
     EXPECT_EQ(file("reco.txt"), "Tester\r\n");
     EXPECT_FALSE(IsWindowVisible(tabl));
-    EXPECT_EQ(window.recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
+    EXPECT_EQ(recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
 TEST_F(Win32Window, APastedNameStaysOnOneLine)
 {
-    window.program().records.offerRecord(3);
-    window.refresh();
-    ASSERT_NE(window.recordEntry(), nullptr);
-    HWND name = window.recordEntry()->control("Text1");
+    session.records().offerRecord(3);
+    session.present();
+    ASSERT_NE(recordEntry(), nullptr);
+    HWND name = recordEntry()->control(RecordEntryControl::Text1);
     const std::wstring pasted = L"Вася\r\nПетя";
     ASSERT_TRUE(OpenClipboard(main()));
     EmptyClipboard();
@@ -403,7 +416,7 @@ TEST_F(Win32Window, APastedNameStaysOnOneLine)
     SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
     SendMessageW(name, WM_PASTE, 0, 0);
-    const std::string typed = window.program().records.tabl.window->Text1.text;
+    const std::string typed = session.records().tabl.window->Text1.text;
     EXPECT_THAT(typed, ::testing::StartsWith("Вася"));
     EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
 }
@@ -412,64 +425,62 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
     key(VK_RIGHT);
-    ASSERT_NE(window.recordEntry(), nullptr);
-    HWND name = window.recordEntry()->control("Text1");
+    ASSERT_NE(recordEntry(), nullptr);
+    HWND name = recordEntry()->control(RecordEntryControl::Text1);
     SetWindowTextW(name, L"Вася");
     // While the warning is up, every window of the program waits for it.
     bool tablHeld = false;
-    boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(window.recordEntry()->hwnd()); };
-    SendMessageW(window.recordEntry()->control("Command1"), BM_CLICK, 0, 0);
+    boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(recordEntry()->hwnd()); };
+    SendMessageW(recordEntry()->control(RecordEntryControl::Command1), BM_CLICK, 0, 0);
     pump();
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
     EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
     EXPECT_TRUE(tablHeld);
-    EXPECT_TRUE(IsWindowEnabled(window.recordEntry()->hwnd()));
-    EXPECT_TRUE(IsWindowVisible(window.recordEntry()->hwnd()));
-    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Вася");
+    EXPECT_TRUE(IsWindowEnabled(recordEntry()->hwnd()));
+    EXPECT_TRUE(IsWindowVisible(recordEntry()->hwnd()));
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "Вася");
     EXPECT_EQ(file("reco.txt"), "(missing)");
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)
 {
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_NE(window.winnerView(), nullptr);
-    EXPECT_EQ(BoxAnswerer::text(window.winnerView()->hwnd()), "Победитель");
-    EXPECT_EQ(BoxAnswerer::text(window.winnerView()->control("Label2")), "1");
-    SendMessageW(window.winnerView()->hwnd(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(window.winnerView(), nullptr);
-    EXPECT_FALSE(window.program().records.tabl2.window.has_value());
+    menu(Command::WinnerView);
+    ASSERT_NE(winnerView(), nullptr);
+    EXPECT_EQ(BoxAnswerer::text(winnerView()->hwnd()), "Победитель");
+    EXPECT_EQ(BoxAnswerer::text(winnerView()->control(WinnerViewControl::Label2)), "1");
+    SendMessageW(winnerView()->hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(winnerView(), nullptr);
+    EXPECT_FALSE(session.records().tabl2.window.has_value());
 
-    window.program().run(Command::ResetTable);
+    menu(Command::ResetTable);
     EXPECT_EQ(file("rec.txt"), "1\r\n");
     EXPECT_EQ(file("reco.txt"), " \r\n");
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_NE(window.winnerView(), nullptr);
-    EXPECT_TRUE(IsWindowVisible(window.winnerView()->hwnd()));
-    SendMessageW(window.winnerView()->control("Command1"), BM_CLICK, 0, 0);
-    EXPECT_FALSE(IsWindowVisible(window.winnerView()->hwnd()));
+    menu(Command::WinnerView);
+    ASSERT_NE(winnerView(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(winnerView()->hwnd()));
+    SendMessageW(winnerView()->control(WinnerViewControl::Command1), BM_CLICK, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(winnerView()->hwnd()));
 }
 
 TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)
 {
     SendMessageW(main(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(window.finished());
+    EXPECT_TRUE(screen.finished());
     EXPECT_TRUE(IsWindow(main())) << "no window is asked to close: the program leaves its loop";
 }
 
 // Every shown mine picture is drawn whole at its place: the mine picture pixel for pixel, but where a shown control
 // above it covers it, as the player picture does on the mine's cell.
-void expectMinePicturesDrawn(HWND main, const Form<GameWindow>& form, const std::string& after)
+void expectMinePicturesDrawn(const Form& form, const std::string& after)
 {
+    HWND main = form.hwnd();
     const Pixels mine = picture(Asset::Mine, 18, 18);
     const Pixels screen = drawn(main);
-    for (auto member : kMinePictures) {
-        HWND h = nullptr;
-        for (const auto& row : kGameControls)
-            if (row.control == ControlOf<GameWindow>(member))
-                h = form.control(row.name);
+    for (std::size_t i = 0; i < std::size(kGameControls); ++i) {
+        if (kGameControls[i].picture != Asset::Mine)
+            continue;
+        HWND h = form.control(i);
         if (!(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
             continue;
         RECT r;
@@ -510,11 +521,11 @@ TEST_F(Win32Window, AMinePictureMovedOntoThePlaceAnotherOneLeavesIsDrawnThere)
         {"m1 moved onto m3's place as m3 leaves", {minePlace(20).left, minePlace(20).top, true}, {minePlace(40).left, minePlace(40).top, true}},
     };
     for (const auto& c : cases) {
-        values().m1 = c.m1;
-        values().m3 = c.m3;
-        window.refresh();
+        values().minePictures[0] = c.m1;
+        values().minePictures[2] = c.m3;
+        session.present();
         pump();
-        expectMinePicturesDrawn(main(), window.field(), c.what);
+        expectMinePicturesDrawn(game(), c.what);
     }
 }
 
@@ -522,54 +533,54 @@ TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletion
 {
     std::mt19937 random(11);
     const auto layMines = [&] {
-        for (auto mine : kMines)
-            state().*mine = static_cast<std::int16_t>(random() % 48);
+        for (auto& mine : state().mines)
+            mine = static_cast<std::int16_t>(random() % 48);
         placeMinePictures(state(), values());
     };
     const auto check = [&](const std::string& after) {
         pump();
-        expectMinePicturesDrawn(main(), window.field(), after);
+        expectMinePicturesDrawn(game(), after);
     };
     key(VK_F2);
     for (int round = 0; round < 40; ++round) {
         const std::string n = " (round " + std::to_string(round) + ")";
         switch (random() % 4) {
         case 0:  // a new game, its mines laid in the same event
-            window.program().run(Command::NewGame);
+            newGame(session.game());
             layMines();
-            window.refresh();
+            session.present();
             check("a new game" + n);
             break;
         case 1:  // the show-all double click
-            SendMessageW(control("exit1"), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageW(control(GameControl::exit1), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
             check("the double click" + n);
             break;
         case 2: {  // a step onto a mine from the cell left or right of it
-            const int cell = state().*kMines[random() % std::size(kMines)];
+            const int cell = state().mines[random() % state().mines.size()];
             if (cell < 2)
                 break;
             const bool fromLeft = columnOf(cell) > 0;
             const Place from = playerPlace(fromLeft ? cell - 1 : cell + 1);
             values().igrok.left = from.left;
             values().igrok.top = from.top;
-            window.refresh();
+            session.present();
             key(fromLeft ? VK_RIGHT : VK_LEFT);
             check("a hit on cell " + std::to_string(cell) + n);
-            if (state().lives <= 0 || !shown(control("igrok")))
+            if (state().lives <= 0 || !shown(control(GameControl::igrok)))
                 key(VK_F2);
             break;
         }
         default:  // a completion, and the next level's mines laid by the same tick
             values().igrok.left = playerPlace(48).left;
             values().igrok.top = playerPlace(48).top;
-            window.refresh();
+            session.present();
             key(VK_RIGHT);
             for (int i = 0; i < 200 && state().cell == kExitCell; ++i) {
                 Sleep(5);
                 pump();
             }
             layMines();
-            window.refresh();
+            session.present();
             check("a completion" + n);
             break;
         }
@@ -579,7 +590,7 @@ TEST_F(Win32Window, EveryShownMinePictureIsDrawnWholeAfterNewGamesHitsCompletion
 TEST_F(Win32Window, BoxesShowTheSystemsExclamationAndInformationIcons)
 {
     key(VK_RIGHT);  // a game over before any new game: style 48
-    window.program().run(Command::About);  // style 64
+    menu(Command::About);  // style 64
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[0].title, "Конец игры");
     EXPECT_EQ(boxes.seen[0].icon, LoadIconW(nullptr, IDI_EXCLAMATION));
@@ -591,10 +602,9 @@ TEST_F(Win32Window, BoxesShowTheSystemsExclamationAndInformationIcons)
 TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
 {
     std::ofstream((fs::create_directories(folder), folder / "reco.txt")) << "Ivan Petrovich Sidorov iz Nizhnego Novgoroda\r\n";
-    window.program().run(Command::WinnerView);
-    window.refresh();
-    ASSERT_NE(window.winnerView(), nullptr);
-    HWND view = window.winnerView()->hwnd(), name = window.winnerView()->control("Label1");
+    menu(Command::WinnerView);
+    ASSERT_NE(winnerView(), nullptr);
+    HWND view = winnerView()->hwnd(), name = winnerView()->control(WinnerViewControl::Label1);
     SetForegroundWindow(view);
     pump();
     RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
