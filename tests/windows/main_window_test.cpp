@@ -18,7 +18,6 @@ namespace trempal::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
