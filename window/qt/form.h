@@ -31,7 +31,7 @@ public:
     void update(std::span<const ControlValue> values);
 
     template <class Id>
-    QWidget* widget(Id id) const { return controls_[static_cast<std::size_t>(id)].widget; }
+    QWidget* widget(Id id) const { return controls_.at(static_cast<std::size_t>(id)).widget; }
 
     std::function<void(const Event&)> deliver;
 

@@ -68,7 +68,7 @@ public:
     void update(std::span<const ControlValue> values);
 
     template <class Id>
-    HWND control(Id id) const { return controls_[static_cast<std::size_t>(id)].hwnd; }
+    HWND control(Id id) const { return controls_.at(static_cast<std::size_t>(id)).hwnd; }
 
     std::function<void(const Event&)> deliver;
 
