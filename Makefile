@@ -65,9 +65,10 @@ test-windows: windows
 install:
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack
-	@echo "Debian package: $$(cd $(BUILD) && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
+# The game alone, with Debian's hardening flags and /usr/games, in a build of its own; `make test` checks it too.
+package: deps
+	./tools/package $(BUILD)/package $(JOBS)
+	@echo "Debian package: $$(cd $(BUILD)/package && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)
