@@ -10,14 +10,16 @@ all: build
 deps:
 	@./tools/install-deps
 
+# The game alone and what it links: a first `make run` compiles no test.
 build: deps
 	cmake -S . -B $(BUILD)
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target trempal
 
 run: build
 	./$(BUILD)/window/trempal
 
 test: build
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again, the monkey player at 100,000 events, under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
@@ -44,6 +46,7 @@ fuzz: deps
 
 # Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows.
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target measure_window bare_window trempal_bench
 	./bench/run $(BUILD)
 
 # The Windows game: trempal.exe cross-built with MinGW-w64, and its tests under Wine in a prefix of the build's own.
@@ -62,9 +65,10 @@ test-windows: windows
 install:
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack
-	@echo "Debian package: $$(cd $(BUILD) && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
+# The game alone, with Debian's hardening flags and /usr/games, in a build of its own; `make test` checks it too.
+package: deps
+	./tools/package $(BUILD)/package $(JOBS)
+	@echo "Debian package: $$(cd $(BUILD)/package && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)

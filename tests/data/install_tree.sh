@@ -20,6 +20,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/metainfo/$id.metainfo.xml"
   echo usr/share/doc/trempal/copyright
+  echo usr/share/doc/trempal/changelog.gz
+  echo usr/share/man/man6/trempal.6.gz
+  echo usr/share/man/ru/man6/trempal.6.gz
   for n in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${n}x$n/apps/$id.png"; done
 } | sort >"$work/expected"
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/installed"
@@ -37,6 +40,11 @@ exec_binary=$(key Exec | cut -d' ' -f1)
 [ "$(tag launchable)" = "$id.desktop" ] || fail "the metainfo launches '$(tag launchable)', not $id.desktop"
 [ "$(tag binary)" = "$exec_binary" ] || fail "the metainfo provides binary '$(tag binary)', not $exec_binary"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+changelog=$(gzip -dc "$root/usr/share/doc/trempal/changelog.gz" | head -n 1)
+case $changelog in "trempal ($version) "*) ;; *) fail "the changelog's latest entry is '$changelog', not version $version" ;; esac
+for page in usr/share/man/man6/trempal.6.gz usr/share/man/ru/man6/trempal.6.gz; do
+  gzip -dc "$root/$page" | grep -q "^\.TH TREMPAL 6 .*\"trempal $version\"" || fail "$page is no section 6 page of trempal $version"
+done
 
 [ "$failures" -eq 0 ] && echo "install tree of $id $version: all in place"
 [ "$failures" -eq 0 ]

@@ -1,12 +1,20 @@
 // Тремпаль on Qt: the machine's services, the windows, and the game between them, until the exit.
 #include "session/session.h"
+#include "window/qt/display.h"
 #include "window/qt/platform.h"
 #include "window/qt/screen.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    // Without a desktop Qt would abort with advice to reinstall; a player at a text console deserves the reason.
+    if (const auto reason = trempal::qt::missingDisplay()) {
+        std::fprintf(stderr, "%s\n", reason->c_str());
+        return 1;
+    }
     // Whole scale factors keep the pixel pictures crisp on a 1.5× screen.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);

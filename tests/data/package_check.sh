@@ -1,0 +1,34 @@
+#!/bin/sh
+# Checks the Debian package that tools/package built in BUILD_DIR: `lintian` runs lintian --pedantic and fails
+# on any tag it prints (error, warning or pedantic); `hardening` runs hardening-check on the packaged program and
+# finds no .comment section in it.
+# Exits 77 (a skip to CTest) when the tool is missing. Usage: package_check.sh lintian|hardening BUILD_DIR
+set -u
+check=$1 build=$2
+case $check in lintian) tool=lintian ;; hardening) tool=hardening-check ;; *) echo "unknown check $check"; exit 2 ;; esac
+if ! command -v "$tool" >/dev/null 2>&1; then
+  echo "SKIP: $tool is not installed (tools/install-deps installs it)"
+  exit 77
+fi
+deb=$(ls "$build"/trempal_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { echo "FAIL: no package in $build"; exit 1; }
+
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+case $check in
+lintian)
+  # Root is warned against on stderr; every tag goes to stdout.
+  lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/tags" 2>"$work/log"
+  status=$?
+  cat "$work/tags" "$work/log"
+  [ "$status" -eq 0 ] && [ ! -s "$work/tags" ] || { echo "FAIL: lintian --pedantic on $deb (status $status)"; exit 1; }
+  echo "lintian --pedantic: no tags on $deb"
+  ;;
+hardening)
+  dpkg-deb -x "$deb" "$work/root" || exit 1
+  # Debian 12's start files carry no IBT/SHSTK property, so no program linked there passes the control flow line.
+  program=$work/root/usr/games/trempal
+  hardening-check --nocfprotection "$program" || exit 1
+  if readelf -S "$program" | grep -q '\.comment'; then echo "FAIL: $program keeps its .comment section"; exit 1; fi
+  ;;
+esac
