@@ -8,6 +8,7 @@
 #include "records/record_files.h"
 #include "rules/field.h"
 #include "session/session.h"
+#include "support/guided_arrow.h"
 #include "window/qt/platform.h"
 #include "window/qt/screen.h"
 
@@ -121,7 +122,6 @@ public:
     void play(long count)
     {
         for (index_ = 0; index_ < count && failure_.empty(); ++index_) {
-            const Before before{state().cell, state().level, program().records().tabl.visible};
             platform_.clock = std::uniform_real_distribution<double>(0, 86400)(random_);
             boxes_.clear();
             newGames_ = 0;
@@ -131,26 +131,19 @@ public:
             trace_.push_back(std::to_string(index_) + ": " + what);
             if (trace_.size() > 12)
                 trace_.pop_front();
-            check(before);
+            check();
         }
         const GameState& s = state();
-        std::printf("monkey: seed %lu, %ld events: %ld arrivals on the exit, %ld levels completed, %ld arrivals "
-                    "left before a tick, %ld game overs, %ld records stored, %ld winner views, %ld resets, "
-                    "%ld events sent while a box was open, %ld stretches of real time, %ld menus opened by keys, "
-                    "highest level %d; "
-                    "now cell %d, level %d\n",
-                    seed_, index_, arrivals_, completions_, leftBeforeTick_, gameOvers_, recordsStored_,
-                    winnerViews_, resets_, blockedEvents_, realTime_, menusClosed_, highestLevel_, s.cell, s.level);
+        std::printf("monkey: %ld events: %ld records stored, %ld winner views, %ld resets, %ld events sent while "
+                    "a box was open, %ld stretches of real time, %ld menus opened by keys, highest level %d; now cell "
+                    "%d, level %d\n",
+                    index_, recordsStored_, winnerViews_, resets_, blockedEvents_, realTime_, menusClosed_,
+                    highestLevel_, s.cell, s.level);
     }
 
     const std::string& failure() const { return failure_; }
 
 private:
-    struct Before {
-        int cell, level;
-        bool tablVisible;
-    };
-
     // Answers every message box as soon as its own event loop runs, first letting the monkey look at it.
     struct Answerer : QObject {
         std::function<void(QMessageBox*)> onShow;
@@ -246,7 +239,7 @@ private:
         Qt::Key key;
         const int r = roll(100);
         if (r < 36)
-            key = guidedArrow().value_or(arrows[roll(4)]);
+            key = arrows[testing::guidedArrow(state(), values()).value_or(roll(4))];
         else if (r < 70)
             key = arrows[roll(4)];
         else if (r < 71)
@@ -267,47 +260,6 @@ private:
         if (key == Qt::Key_Q)
             modifiers &= ~Qt::ControlModifier;
         return {key, modifiers};
-    }
-
-    // The first arrow of a shortest way round the mines from the player's cell to the exit, if there is one.
-    std::optional<Qt::Key> guidedArrow()
-    {
-        const auto from = cellAt(values().igrok.left, values().igrok.top);
-        if (!from)
-            return std::nullopt;
-        std::array<bool, kExitCell + 1> mined{};
-        for (auto mine : state().mines)
-            mined[mine] = true;
-        const auto next = [](int cell, int arrow) -> int {
-            switch (arrow) {
-            case 0: return columnOf(cell) > 0 ? cell - 1 : 0;
-            case 1: return rowOf(cell) > 0 ? cell - kColumns : 0;
-            case 2: return columnOf(cell) < kColumns - 1 ? cell + 1 : 0;
-            default: return rowOf(cell) < kRows - 1 ? cell + kColumns : 0;
-            }
-        };
-        std::array<int, kExitCell + 1> distance;
-        distance.fill(-1);
-        std::deque<int> queue{kExitCell};
-        distance[kExitCell] = 0;
-        while (!queue.empty()) {
-            const int cell = queue.front();
-            queue.pop_front();
-            for (int arrow = 0; arrow < 4; ++arrow) {
-                const int n = next(cell, arrow);
-                if (n && !mined[n] && distance[n] < 0) {
-                    distance[n] = distance[cell] + 1;
-                    queue.push_back(n);
-                }
-            }
-        }
-        static constexpr Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down};
-        for (int arrow = 0; arrow < 4; ++arrow) {
-            const int n = next(*from, arrow);
-            if (n && distance[n] >= 0 && (distance[*from] < 0 || distance[n] < distance[*from]))
-                return keys[arrow];
-        }
-        return std::nullopt;
     }
 
     static std::string keyName(Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -439,6 +391,13 @@ private:
             }
         fail(std::string("no menu item ") + name);
         return "";
+    }
+
+    // A name as a reader takes it back: leading blanks are not part of a text item.
+    static std::string readBack(const std::string& name)
+    {
+        const auto first = name.find_first_not_of(" \t");
+        return first == std::string::npos ? "" : name.substr(first);
     }
 
     std::string winnerView()
@@ -583,46 +542,14 @@ private:
         open_.pop_back();
     }
 
-    // The invariants, after every event.
-    void check(const Before& before)
+    // After every event every widget shows its value; the rules' own invariants are the headless monkey's.
+    void check()
     {
-        checkPlayer();
-        checkNumbers();
         checkForm(window_.form(), controls(values()));
         checkRecordWindow(program().records().tabl, recordEntry());
         checkRecordWindow(program().records().tabl2, winnerViewForm());
         checkTimer();
-        checkLevels(before);
-        checkGameOver(before);
-        checkRecordFiles();
         highestLevel_ = std::max<int>(highestLevel_, state().level);
-    }
-
-    void checkPlayer()
-    {
-        const Picture& igrok = values().igrok;
-        expect(cellAt(igrok.left, igrok.top).has_value(),
-               "the smiley stands off the player places at (" + std::to_string(igrok.left) + "," +
-                   std::to_string(igrok.top) + ") twips");
-        expect(window_.form().widget(GameControl::igrok)->pos() == QPoint(qt::px(igrok.left), qt::px(igrok.top)),
-               "the smiley's widget is not at its place");
-    }
-
-    void checkNumbers()
-    {
-        const GameState& s = state();
-        expect(s.cell >= 0 && s.cell <= kExitCell, "cell " + std::to_string(s.cell));
-        for (auto mine : s.mines)
-            expect(mine >= 0 && mine <= 47, "a mine in " + std::to_string(mine));
-        expect(s.lives >= 0 && s.lives <= 5 && (s.lives > 0 || !everStepped_), "lives " + std::to_string(s.lives));
-        expect(values().Label2.caption == std::to_string(s.level), "the level label does not show the level");
-        for (std::size_t i = 0; i < s.mines.size(); ++i) {
-            const int cell = s.mines[i];
-            const Picture& p = values().minePictures[i];
-            if (cell >= kStartCell)
-                expect(Place{p.left, p.top} == minePlace(cell),
-                       "mine picture " + std::to_string(i + 1) + " is not on its mine's cell");
-        }
     }
 
     // Every widget shows its control's values, and every shown caption fits its label in the font it has.
@@ -669,94 +596,6 @@ private:
         expect(state().cell != kExitCell || values().Timer1.enabled, "an arrival on the exit with no timer");
     }
 
-    // One arrival on the exit gives one level: its first tick completes it with one box, unless a step off the
-    // exit or a new game came first; nothing else changes the level.
-    void checkLevels(const Before& before)
-    {
-        const long completed =
-            std::count_if(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Выход"; });
-        const int cell = state().cell;
-        if (before.cell != kExitCell && cell == kExitCell)
-            ++arrivals_;
-        if (before.cell == kExitCell && cell != kExitCell && completed == 0)
-            ++leftBeforeTick_;
-        completions_ += completed;
-        if (newGames_ > 0) {
-            expect(completed == 0 && state().level == 1 && cell == kStartCell, "a new game did not start at level 1");
-        } else {
-            expect(completed <= 1, std::to_string(completed) + " levels completed by one event");
-            expect(completed == 0 || before.cell == kExitCell, "a level completed with no arrival on the exit");
-            expect(state().level == before.level + completed,
-                   "the level went from " + std::to_string(before.level) + " to " + std::to_string(state().level) +
-                       " with " + std::to_string(completed) + " exit boxes");
-            expect(!ticked_ || before.cell != kExitCell || completed == 1,
-                   "a tick found the player on the exit and completed nothing");
-        }
-        if (completed)
-            expect(cell == kStartCell && values().igrok.left == kStartPlace.left &&
-                       values().igrok.top == kStartPlace.top && values().igrok.visible && values().exit1.visible,
-                   "after a completion the smiley is not shown on the start cell");
-        expect(arrivals_ == completions_ + leftBeforeTick_ + (cell == kExitCell),
-               "arrivals " + std::to_string(arrivals_) + ", completions " + std::to_string(completions_) +
-                   ", left before a tick " + std::to_string(leftBeforeTick_));
-    }
-
-    // A game over hides the play and hands a level that beats the stored one to the record window.
-    void checkGameOver(const Before& before)
-    {
-        const long overs =
-            std::count_if(boxes_.begin(), boxes_.end(), [](const Box& b) { return b.title == "Конец игры"; });
-        gameOvers_ += overs;
-        if (overs == 0)
-            return;
-        expect(overs <= steps_, std::to_string(steps_) + " steps ended " + std::to_string(overs) + " games");
-        if (steps_ > 1)
-            return;  // the second step goes on from the end of the game
-        const GameWindow& w = values();
-        bool minesHidden = true;
-        for (const Picture& picture : w.minePictures)
-            minesHidden = minesHidden && !picture.visible;
-        expect(state().lives == 3 && !w.igrok.visible && !w.exit1.visible && minesHidden,
-               "a game over did not hide the play and give 3 lives");
-        expect(state().bestLevel == storedLevel_,
-               "the game over read the best level " + std::to_string(state().bestLevel));
-        const auto& tabl = program().records().tabl;
-        if (state().level > storedLevel_)
-            expect(tabl.visible && tabl.window->r == state().level &&
-                       tabl.window->Label2.caption == std::to_string(state().level),
-                   "a record of level " + std::to_string(state().level) + " was not offered");
-        else
-            expect(tabl.visible == before.tablVisible, "a game over that set no record changed the record window");
-    }
-
-    static std::string readBack(const std::string& name)
-    {
-        const auto first = name.find_first_not_of(" \t");
-        return first == std::string::npos ? "" : name.substr(first);
-    }
-
-    // Once written, the files always read back: the level parses, and the name is the one last stored as a
-    // reader sees it (leading blanks are not part of a text item).
-    void checkRecordFiles()
-    {
-        const auto read = [&](std::string_view name) -> std::optional<std::string> {
-            QFile file(records_ + "/trempal/" + qt::text(name));
-            if (!file.open(QIODevice::ReadOnly))
-                return std::nullopt;
-            return file.readAll().toStdString();
-        };
-        const auto level = read(kLevelFile);
-        const auto name = read(kNameFile);
-        if (!stored_) {
-            expect(!level && !name, "a record file was written before any record or reset");
-            return;
-        }
-        expect(level && parseNumberItem(*level) == storedLevel_,
-               "rec.txt does not read back as " + std::to_string(storedLevel_) + ": '" + level.value_or("") + "'");
-        expect(name && parseTextItem(*name) == readBack(storedName_),
-               "reco.txt does not read back as '" + storedName_ + "': '" + name.value_or("") + "'");
-    }
-
     unsigned long seed_;
     std::mt19937_64 random_;
     QString records_;
@@ -789,7 +628,7 @@ private:
     std::string storedName_;
     std::string typedName_;
 
-    long arrivals_ = 0, completions_ = 0, leftBeforeTick_ = 0, gameOvers_ = 0, recordsStored_ = 0;
+    long recordsStored_ = 0;
     long winnerViews_ = 0, resets_ = 0, blockedEvents_ = 0, realTime_ = 0, menusClosed_ = 0;
     int highestLevel_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/fake_platform.h"
+#include "support/guided_arrow.h"
 #include "support/recording_screen.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ private:
                                          114, 115, 116, 121, 123, 144, 145, 0};
         const int r = roll(100);
         if (r < 36)
-            return guidedArrow().value_or(vk::Left + roll(4));
+            return vk::Left + testing::guidedArrow(state(), values()).value_or(roll(4));
         if (r < 75)
             return vk::Left + roll(4);
         if (r < 88)
@@ -172,46 +173,6 @@ private:
         if (r < 91)
             return '0' + roll(10);
         return others[roll(static_cast<int>(std::size(others)))];
-    }
-
-    // The first arrow of a shortest way round the mines from the player's cell to the exit, if there is one.
-    std::optional<int> guidedArrow()
-    {
-        const auto from = cellAt(values().igrok.left, values().igrok.top);
-        if (!from)
-            return std::nullopt;
-        std::array<bool, kExitCell + 1> mined{};
-        for (auto mine : state().mines)
-            mined[mine] = true;
-        const auto next = [](int cell, int arrow) -> int {
-            switch (arrow) {
-            case 0: return columnOf(cell) > 0 ? cell - 1 : 0;
-            case 1: return rowOf(cell) > 0 ? cell - kColumns : 0;
-            case 2: return columnOf(cell) < kColumns - 1 ? cell + 1 : 0;
-            default: return rowOf(cell) < kRows - 1 ? cell + kColumns : 0;
-            }
-        };
-        std::array<int, kExitCell + 1> distance;
-        distance.fill(-1);
-        std::deque<int> queue{kExitCell};
-        distance[kExitCell] = 0;
-        while (!queue.empty()) {
-            const int cell = queue.front();
-            queue.pop_front();
-            for (int arrow = 0; arrow < 4; ++arrow) {
-                const int n = next(cell, arrow);
-                if (n && !mined[n] && distance[n] < 0) {
-                    distance[n] = distance[cell] + 1;
-                    queue.push_back(n);
-                }
-            }
-        }
-        for (int arrow = 0; arrow < 4; ++arrow) {
-            const int n = next(*from, arrow);
-            if (n && distance[n] >= 0 && (distance[*from] < 0 || distance[n] < distance[*from]))
-                return vk::Left + arrow;
-        }
-        return std::nullopt;
     }
 
     std::string key()
