@@ -1,6 +1,8 @@
 // Each event to the rules or the winners' table, then the screen brought to the values.
 #include "session/session.h"
 
+#include <algorithm>
+
 namespace trempal {
 
 Session::Session(Platform& platform, Screen& screen)
@@ -25,7 +27,23 @@ void Session::handle(const Event& event)
         present();
 }
 
-void Session::on(const event::Key& e) { step(game_, e.code); }
+namespace {
+
+// Ctrl, Alt (AltGr arrives as Ctrl and right Alt) and the Windows keys, each as itself and as its left and right
+// key. Shift is not among them: the game takes it as a key like any other.
+constexpr int kShortcutModifiers[] = {vk::Control,      vk::Menu,     vk::LeftControl, vk::RightControl,
+                                      vk::LeftMenu,     vk::RightMenu, vk::LeftWindows, vk::RightWindows};
+
+}  // namespace
+
+void Session::on(const event::Key& e)
+{
+    // Pressed alone it is the first half of a shortcut, and a step now would end a game that never started
+    // before the shortcut's own key arrives.
+    if (std::find(std::begin(kShortcutModifiers), std::end(kShortcutModifiers), e.code) != std::end(kShortcutModifiers))
+        return;
+    step(game_, e.code);
+}
 
 void Session::on(const event::Tick&) { tick(game_); }
 

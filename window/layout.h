@@ -38,6 +38,9 @@ struct WindowLayout {
     std::string_view caption;
     Twips width, height;          // of the client area
     Twips screenLeft, screenTop;  // where the client area's top-left corner stands
+    // Labels that fill their box with the window's colour; otherwise the face shows through them, so a caption
+    // that an overlapping label's box covers still shows whole.
+    bool opaqueLabels;
     std::span<const ControlRow> controls;
 };
 
@@ -77,10 +80,11 @@ inline constexpr ControlRow kWinnerViewControls[] = {
 };
 
 inline constexpr WindowLayout kWindows[] = {
-    // by WindowId  caption            width height screen left, top
-    {"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, kGameControls},
-    {"Победа",          5370, 2370, 3510, 3525, kRecordEntryControls},
-    {"Победитель",      4860, 2010, 3675, 3780, kWinnerViewControls},
+    // by WindowId  caption            width height screen left, top  opaque labels
+    {"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, true,  kGameControls},
+    // Label1 of "Победа" reaches down over the top of Label4 and lies above it: neither may hide the other's text.
+    {"Победа",          5370, 2370, 3510, 3525, false, kRecordEntryControls},
+    {"Победитель",      4860, 2010, 3675, 3780, false, kWinnerViewControls},
 };
 // clang-format on
 

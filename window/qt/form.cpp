@@ -40,16 +40,21 @@ QPixmap picture(Asset asset)
 
 namespace {
 
-// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
-// so what is stored is what the player saw, and the one-line record file stays one line.
+// A text box holds one line, so the one-line record file stays one line. Only a paste brings line breaks, and
+// it leaves the cursor at the end of what it pasted: the text before the cursor ends where the pasted text does.
 class OneLine final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& cursor) const override
     {
-        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString before = line(input.left(cursor));
+        input = before + line(input.mid(cursor));
+        cursor = static_cast<int>(before.size());
         return Acceptable;
     }
+
+private:
+    static QString line(const QString& s) { return QString::fromStdString(pastedLine(s.toStdString())); }
 };
 
 }  // namespace
@@ -95,7 +100,7 @@ QWidget* Form::make(const ControlRow&, const Label&)
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(true);
+    label->setAutoFillBackground(windowLayout(id_).opaqueLabels);
     label->setMargin(0);
     label->setIndent(0);
     return label;
@@ -173,8 +178,10 @@ void Form::closeEvent(QCloseEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only the main window has pictures, and only its pictures watch the mouse.
-    if (event->type() == QEvent::MouseButtonDblClick && deliver) {
+    // A double click of the left button, as on Windows. Only the main window has pictures, and only its pictures
+    // watch the mouse.
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && deliver) {
         for (std::size_t i = 0; i < controls_.size(); ++i)
             if (controls_[i].widget == watched)
                 deliver(event::DoubleClick{static_cast<GameControl>(i)});

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTime>
@@ -22,11 +26,27 @@ QIcon programIcon()
     return icon;
 }
 
+namespace {
+
+// The icon, the buttons a window manager may show (close, maximise, minimise) and the gaps between them, each
+// about as wide as the title bar is high.
+constexpr int kTitleBarButtons = 5;
+
+}  // namespace
+
 void QtPlatform::messageBox(std::string_view message, std::string_view title, BoxStyle style)
 {
+    // Owned by the window in front, "Победа" for a failed write, so the box opens above it with the keyboard.
     QMessageBox box(style == BoxStyle::Warning ? QMessageBox::Warning : QMessageBox::Information, text(title),
                     text(message), QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // A window manager puts the title beside its icon and buttons, and a box only as wide as its text cuts the
+    // title short: the box is made as wide as the title in the title-bar font, with room for them.
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    grid->addItem(new QSpacerItem(titleFont.horizontalAdvance(box.windowTitle()) + kTitleBarButtons * titleBar, 0),
+                  grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "window/win32/resources.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace trempal::win32 {
 namespace {
@@ -26,6 +27,47 @@ std::string text(HWND h)
     return utf8(s);
 }
 
+constexpr wchar_t kEditProcedure[] = L"TrempalEditProcedure";
+
+std::optional<std::wstring> clipboardText(HWND owner)
+{
+    std::optional<std::wstring> text;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A single-line edit control keeps only the first line of a paste; this one takes every line, as one.
+LRESULT CALLBACK oneLineEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcedure));
+    if (message == WM_PASTE) {
+        if (const auto pasted = clipboardText(edit)) {
+            const std::wstring line = wide(pastedLine(utf8(*pasted)));
+            SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(edit, kEditProcedure);
+    }
+    return CallWindowProcW(original, edit, message, wParam, lParam);
+}
+
+void pasteAsOneLine(HWND edit)
+{
+    SetPropW(edit, kEditProcedure, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oneLineEdit));
+}
+
 void setShown(HWND h, bool visible)
 {
     if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
@@ -45,7 +87,7 @@ struct Made {
 };
 
 // The child window of one row, of the kind its value holds, hidden for a label or a picture until its value shows it.
-Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
+Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent, bool opaqueLabels)
 {
     const wchar_t* kind = L"STATIC";
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS, extended = 0;
@@ -55,6 +97,9 @@ Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
         // One line, cut at the right edge: a long caption is never wrapped onto a half-shown second line. A
         // caption, a typed name above all, has no access keys.
         style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+        // A label the face shows through draws where the one above it lies, too.
+        if (!opaqueLabels)
+            style &= ~WS_CLIPSIBLINGS;
         break;
     case kPicture: style |= SS_BITMAP | SS_NOTIFY; break;  // each picture takes the mouse over it, as a shown control does
     case kTextBox:
@@ -70,8 +115,10 @@ Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent)
     }
     HWND h = CreateWindowExW(extended, kind, caption.c_str(), style, 0, 0, 0, 0, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    if (value.index() == kTextBox)
+    if (value.index() == kTextBox) {
         SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
+        pasteAsOneLine(h);
+    }
     return {&row, h, value.index()};
 }
 
@@ -186,9 +233,14 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
             command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        // Labels are opaque in the window's colour, their text in the colour of button text.
+        // Labels are opaque in the window's colour, or show the face through; their text in the colour of
+        // button text.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (!layout_.opaqueLabels) {
+            SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
         SetBkColor(dc, GetSysColor(COLOR_3DFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
     }
@@ -242,7 +294,8 @@ Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
 {
     const WindowLayout& window = windowLayout(id);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const Made made = make(window.controls[i], values[i], kFirstId + static_cast<int>(i), hwnd());
+        const Made made =
+            make(window.controls[i], values[i], kFirstId + static_cast<int>(i), hwnd(), window.opaqueLabels);
         controls_.push_back({made.row, made.hwnd, made.kind, {}});
     }
     // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
@@ -328,8 +381,18 @@ void Form::set(Control& c, const Label& label)
     if (caption != c.caption) {
         SetWindowTextW(c.hwnd, caption.c_str());
         c.caption = std::move(caption);
+        if (!windowLayout(id_).opaqueLabels)
+            repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
     }
     setShown(c.hwnd, label.visible);
+}
+
+void Form::repaintUnder(HWND h)
+{
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(HWND_DESKTOP, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    RedrawWindow(hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void Form::set(Control& c, const Picture& picture)

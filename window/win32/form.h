@@ -89,6 +89,7 @@ private:
     void set(Control& c, const Picture& picture);
     void set(Control& c, const TextBox& box);
     void set(Control&, const Button&) {}
+    void repaintUnder(HWND h);
     HFONT font(FontSpec style);
     void clearResources();
 

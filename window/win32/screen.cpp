@@ -100,8 +100,10 @@ bool Win32Screen::message(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_KEYDOWN: send(event::Key{static_cast<int>(wParam)}); return true;
     case WM_SYSKEYDOWN:
-        // Alt and F10 are key presses too; the system still gets them, to open the menu or close on Alt+F4.
-        send(event::Key{static_cast<int>(wParam)});
+        // The system still gets these, to open the menu on F10 or close on Alt+F4. Alt+F4 is the system's
+        // shortcut, so like the menu's own it raises no step: the window closes at once, whatever the game.
+        if (!(wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)))
+            send(event::Key{static_cast<int>(wParam)});
         return false;
     case WM_TIMER:
         if (wParam != kTimerId)
