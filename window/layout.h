@@ -32,7 +32,21 @@ struct ControlRow {
     Twips left, top, width, height;  // a picture's place at creation; its value moves it from there
     FontSpec font;
     Asset picture;
+    // A label that shows a number: where the number is wider, it grows right to show it all, and the control
+    // that follows it on its line moves right as far, so the line still reads as one.
+    bool number = false;
 };
+
+// The row that follows row `i` on its line, the nearest one right of it at the same top; rows.size() when none.
+constexpr std::size_t nextOnLine(std::span<const ControlRow> rows, std::size_t i)
+{
+    std::size_t next = rows.size();
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        if (rows[j].top == rows[i].top && rows[j].left > rows[i].left &&
+            (next == rows.size() || rows[j].left < rows[next].left))
+            next = j;
+    return next;
+}
 
 struct WindowLayout {
     std::string_view caption;
@@ -46,12 +60,12 @@ struct WindowLayout {
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture
+    // name     left  top   width height font         picture        number
     {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
-    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None},
+    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true},
     {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
-    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None},
+    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
     {"igrok",  1260, 1025, 390,  390,  kNoFont,    Asset::Player},
     {"m1",     1320, 2580, 270,  270,  kNoFont,    Asset::Mine},
@@ -66,7 +80,7 @@ inline constexpr ControlRow kGameControls[] = {
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
     {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},
-    {"Label2",   2880, 360,  375,  255, kRecordWindowFont, Asset::None},
+    {"Label2",   2880, 360,  375,  255, kRecordWindowFont, Asset::None, true},
     {"Label3",   3240, 360,  975,  255, kRecordWindowFont, Asset::None},
     {"Label4",   1320, 720,  2415, 375, kRecordWindowFont, Asset::None},
     {"Text1",    1320, 1200, 2535, 375, kRecordWindowFont, Asset::None},
@@ -74,7 +88,7 @@ inline constexpr ControlRow kRecordEntryControls[] = {
 };
 inline constexpr ControlRow kWinnerViewControls[] = {
     {"Label1",   480,  600,  2055, 375, kRecordWindowFont, Asset::None},
-    {"Label2",   2640, 600,  375,  375, kRecordWindowFont, Asset::None},
+    {"Label2",   2640, 600,  375,  375, kRecordWindowFont, Asset::None, true},
     {"Label3",   3120, 600,  855,  375, kRecordWindowFont, Asset::None},
     {"Command1", 1920, 1320, 855,  495, kRecordWindowFont, Asset::None},
 };

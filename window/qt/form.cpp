@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 namespace trempal::qt {
@@ -75,6 +76,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values, QWidget* parent) :
             widget->setFont(qt::font(row.font));
         controls_[i] = {&row, widget};
     }
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
+            controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
     // The tab order is the table's order; the first in it holds the focus when the window shows.
     QWidget* previous = nullptr;
     for (const Control& c : controls_) {
@@ -93,6 +97,19 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { show(controls_[i], *value); }, values[i]);
+    for (const Control& c : controls_)
+        if (c.row->number)
+            fitNumber(c);
+}
+
+void Form::fitNumber(const Control& c)
+{
+    const int laidOut = px(c.row->width);
+    const int text = QFontMetrics(c.widget->font()).horizontalAdvance(static_cast<QLabel*>(c.widget)->text());
+    const int grown = std::max(0, text - laidOut);
+    c.widget->resize(laidOut + grown, c.widget->height());
+    if (c.follower)
+        c.follower->widget->move(px(c.follower->row->left) + grown, c.follower->widget->y());
 }
 
 QWidget* Form::make(const ControlRow&, const Label&)

@@ -39,6 +39,7 @@ private:
     struct Control {
         const ControlRow* row;
         QWidget* widget;
+        const Control* follower = nullptr;  // of a number's label: the control after it on its line
     };
 
     QWidget* make(const ControlRow& row, const Label&);
@@ -49,6 +50,7 @@ private:
     static void show(const Control& c, const Picture& picture);
     void show(const Control& c, const TextBox& box);
     static void show(const Control&, const Button&) {}
+    static void fitNumber(const Control& c);
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

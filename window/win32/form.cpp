@@ -298,6 +298,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
             make(window.controls[i], values[i], kFirstId + static_cast<int>(i), hwnd(), window.opaqueLabels);
         controls_.push_back({made.row, made.hwnd, made.kind, {}});
     }
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
+            controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
     // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
     for (const Control& c : controls_)
         SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -324,6 +327,29 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { set(controls_[i], *value); }, values[i]);
+    fitNumbers();
+}
+
+// A number's label grows right to show the whole number, and the control after it on its line moves as far.
+void Form::fitNumbers()
+{
+    for (const Control& c : controls_) {
+        if (!c.row->number)
+            continue;
+        HDC dc = GetDC(c.hwnd);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+        SIZE text{};
+        GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text);
+        SelectObject(dc, old);
+        ReleaseDC(c.hwnd, dc);
+        const int laidOut = px(c.row->width, dpi());
+        const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
+        SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row->height, dpi()),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.follower)
+            SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row->left, dpi()) + grown,
+                         px(c.follower->row->top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Form::relayout()
@@ -347,6 +373,7 @@ void Form::relayout()
         }
         SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    fitNumbers();
     for (const auto& [style, f] : oldFonts)
         DeleteObject(f);
     for (HBITMAP b : oldBitmaps)

@@ -79,6 +79,7 @@ private:
         std::size_t kind;           // the alternative of its value: label, picture, text box or button
         std::wstring caption;       // as last set, for a label
         Twips left = -1, top = -1;  // as last placed, for a picture
+        const Control* follower = nullptr;  // of a number's label: the control after it on its line
     };
 
     void relayout() override;
@@ -90,6 +91,7 @@ private:
     void set(Control& c, const TextBox& box);
     void set(Control&, const Button&) {}
     void repaintUnder(HWND h);
+    void fitNumbers();
     HFONT font(FontSpec style);
     void clearResources();
 
