@@ -51,6 +51,14 @@ inline constexpr int Left = 37;
 inline constexpr int Up = 38;
 inline constexpr int Right = 39;
 inline constexpr int Down = 40;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18;  // Alt
+inline constexpr int LeftWindows = 91;
+inline constexpr int RightWindows = 92;
+inline constexpr int LeftControl = 162;
+inline constexpr int RightControl = 163;
+inline constexpr int LeftMenu = 164;
+inline constexpr int RightMenu = 165;  // right Alt, AltGr
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.

@@ -65,6 +65,8 @@ int virtualKey(int qtKey)
         {Qt::Key_PageUp, 33},      {Qt::Key_PageDown, 34},    {Qt::Key_End, 35},          {Qt::Key_Home, 36},
         {Qt::Key_Insert, 45},      {Qt::Key_Delete, 46},      {Qt::Key_Meta, 91},         {Qt::Key_Menu, 93},
         {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
+        // X11's Super keys are the Windows keys; AltGr is the right Alt.
+        {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows}, {Qt::Key_AltGr, vk::RightMenu},
     };
     return keys.value(qtKey, 0);
 }
@@ -210,7 +212,7 @@ void MainWindow::command(Command c)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    step(program_.game, virtualKey(event->key()));
+    program_.keyDown(virtualKey(event->key()));
     refresh();
 }
 
