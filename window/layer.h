@@ -30,6 +30,21 @@ struct TextBox {
     std::string text;  // what the player typed, kept up to date by the toolkit side
 };
 
+// What a one-line box takes in when a text is pasted into it: each line break (CR, LF or CR LF) becomes one blank,
+// and the breaks that end the text are dropped, so a line copied with its line end brings no blank nobody sees.
+inline std::string pastedLine(std::string_view pasted)
+{
+    while (!pasted.empty() && (pasted.back() == '\r' || pasted.back() == '\n'))
+        pasted.remove_suffix(1);
+    std::string line;
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+        if (pasted[i] == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n')
+            ++i;
+        line += pasted[i] == '\r' || pasted[i] == '\n' ? ' ' : pasted[i];
+    }
+    return line;
+}
+
 struct Button {};  // its caption is fixed at creation; its click is bound by the window that owns it
 
 struct Timer {

@@ -3,6 +3,7 @@
 #include "support/boxes.h"
 #include "window/qt/main_window.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
 #include <QMenuBar>
@@ -302,6 +303,20 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_FALSE(view->isVisible());
 }
 
+TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
+{
+    window.program().records.offerRecord(4);
+    window.refresh();
+    auto* box = static_cast<QLineEdit*>(window.recordEntry()->control("Text1"));
+    box->setText("АняБоря");
+    box->setCursorPosition(3);
+    QApplication::clipboard()->setText("\r\nи\r\n");
+    box->paste();
+    EXPECT_EQ(box->text(), "Аня иБоря");
+    EXPECT_EQ(box->cursorPosition(), 5) << "the cursor stays after what was pasted";
+    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня иБоря");
+}
+
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 {
     window.program().records.offerRecord(4);
@@ -389,14 +404,95 @@ bool endsTheProgram(qt::MainWindow& window, std::function<void()> how)
     return ended;
 }
 
+TEST_F(Commands, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().mine5 = 2;
+    key(Qt::Key_Right);
+    ASSERT_TRUE(control("m5")->isVisible()) << "the hit shows its mine";
+    const auto shownMines = [&] {
+        std::vector<std::string> shown;
+        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+            if (control(name)->isVisible())
+                shown.push_back(name);
+        return shown;
+    };
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    doubleClickExitPicture();
+    bool anyMine = false;
+    for (auto mine : kMines)
+        anyMine = anyMine || state().*mine != 0;
+    ASSERT_TRUE(anyMine) << "the draw laid no mine in a cell: nothing for the double click to show";
+    ASSERT_FALSE(shownMines().empty());
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    const std::int16_t mines[] = {0, 3, 17, 0, 44, 0, 9};
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = mines[i];
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClickExitPicture();
+    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
+}
+
+TEST_F(Commands, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().mine3 = 9;
+    placeMinePictures(state(), values());
+    window.refresh();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QWindow* handle = window.windowHandle();
+        const QPoint at = control("exit1")->mapTo(&window, QPoint(13, 13));
+        QTest::mousePress(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+        QTest::mouseDClick(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+    }
+    for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+        EXPECT_FALSE(control(name)->isVisible()) << name;
+    doubleClickExitPicture();
+    EXPECT_TRUE(control("m3")->isVisible()) << "the left button's double click still shows them";
+}
+
+TEST_F(Commands, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    EXPECT_TRUE(endsTheProgram(window, [&] {
+        QApplication::setActiveWindow(&window);
+        key(Qt::Key_Q, Qt::ControlModifier);
+    }));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
+                             Qt::Key_Super_R}) {
+        // Sent as the window system would; QTest has no text for some of these keys.
+        QKeyEvent press(QEvent::KeyPress, modifier, Qt::NoModifier);
+        QApplication::sendEvent(&window, &press);
+        EXPECT_TRUE(boxes.seen.empty()) << std::hex << modifier;
+    }
+    EXPECT_EQ(state().cell, 0);
+    EXPECT_FALSE(control("igrok")->isVisible());
+    key(Qt::Key_Shift);
+    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"GAME OVER", "Конец игры", QMessageBox::Warning}));
+    EXPECT_EQ(state().cell, 1);
+}
+
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
 {
     window.program().run(Command::WinnerView);
     window.refresh();
     ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
-    // Ctrl is a key of its own and runs a step first, so a game is under way and no mine is on the start.
-    key(Qt::Key_F2);
-    clearMines();
     EXPECT_TRUE(endsTheProgram(window, [&] {
         QApplication::setActiveWindow(&window);
         key(Qt::Key_Q, Qt::ControlModifier);
@@ -426,7 +522,8 @@ TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
         {Qt::Key_A, 65},      {Qt::Key_Z, 90},       {Qt::Key_0, 48},      {Qt::Key_9, 57},
         {Qt::Key_F1, 112},    {Qt::Key_F2, 113},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
         {Qt::Key_Shift, 16},  {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0},
+        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0}, {Qt::Key_AltGr, 165},
+        {Qt::Key_Meta, 91},   {Qt::Key_Super_L, 91}, {Qt::Key_Super_R, 92},
     };
     for (const auto& [qtKey, code] : cases)
         EXPECT_EQ(qt::virtualKey(qtKey), code) << std::hex << qtKey;

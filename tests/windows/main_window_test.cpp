@@ -112,6 +112,25 @@ protected:
         SetKeyboardState(keys);
     }
     void key(WPARAM virtualKey, bool ctrl = false) { key(main(), virtualKey, ctrl); }
+    // A key pressed with Alt held, or Alt itself: the system's keys.
+    void systemKey(WPARAM virtualKey)
+    {
+        PostMessageW(main(), WM_SYSKEYDOWN, virtualKey, 1 | (KF_ALTDOWN << 16));
+        pump();
+    }
+    std::vector<std::string> shownMines()
+    {
+        std::vector<std::string> shown;
+        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+            if (this->shown(control(name)))
+                shown.emplace_back(name);
+        return shown;
+    }
+    void doubleClick(UINT message, std::string_view picture)
+    {
+        SendMessageW(control(picture), message, message == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, MAKELPARAM(5, 5));
+        pump();
+    }
 
     HWND main() { return window.field().hwnd(); }
     HWND control(std::string_view name) { return window.field().control(name); }
@@ -216,13 +235,44 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_EQ(state().lives, 5);
     EXPECT_TRUE(shown(control("igrok")));
     EXPECT_EQ(BoxAnswerer::text(control("Label2")), "1");
-    clearMines();  // a mine drawn on the start cell would take a life at a step in place
-    // A bare Ctrl is a key press like any other, as in the Qt build; the Q that follows is the exit.
+    clearMines();
     key(VK_CONTROL, true);
-    EXPECT_EQ(state().lives, 5);
-    EXPECT_EQ(boxes.seen.size(), 1u);
     key('Q', true);
     EXPECT_TRUE(window.finished());
+    EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+TEST_F(Win32Window, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    key(VK_CONTROL, true);
+    key('Q', true);
+    EXPECT_TRUE(window.finished());
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    systemKey(VK_MENU);
+    systemKey(VK_F4);
+    EXPECT_TRUE(window.finished()) << "the system got Alt+F4 and closed the window";
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (WPARAM modifier : {VK_CONTROL, VK_LWIN, VK_RWIN}) {
+        key(modifier);
+        EXPECT_TRUE(boxes.seen.empty()) << modifier;
+    }
+    systemKey(VK_MENU);
+    EXPECT_TRUE(boxes.seen.empty()) << "Alt";
+    EXPECT_EQ(state().cell, 0);
+    key(VK_SHIFT);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(state().cell, 1);
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
@@ -270,6 +320,49 @@ TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
     }
 }
 
+TEST_F(Win32Window, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(VK_F2);
+    clearMines();
+    state().mine5 = 2;
+    key(VK_RIGHT);
+    ASSERT_THAT(shownMines(), ElementsAre("m5")) << "the hit shows its mine";
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = static_cast<std::int16_t>(10 + i);
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    ASSERT_EQ(shownMines().size(), 7u);
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    const std::int16_t mines[] = {0, 3, 17, 0, 44, 0, 9};
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = mines[i];
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
+}
+
+TEST_F(Win32Window, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(VK_F2);
+    clearMines();
+    state().mine3 = 9;
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_RBUTTONDBLCLK, "exit1");
+    doubleClick(WM_MBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre());
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre("m3")) << "the left button's double click still shows them";
+}
+
 TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothing)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
@@ -299,24 +392,40 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(window.recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
-TEST_F(Win32Window, APastedNameStaysOnOneLine)
+TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEnd)
 {
     window.program().records.offerRecord(3);
     window.refresh();
     ASSERT_NE(window.recordEntry(), nullptr);
     HWND name = window.recordEntry()->control("Text1");
-    const std::wstring pasted = L"Вася\r\nПетя";
-    ASSERT_TRUE(OpenClipboard(main()));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-    SendMessageW(name, WM_PASTE, 0, 0);
-    const std::string typed = window.program().records.tabl.window->Text1.text;
-    EXPECT_THAT(typed, ::testing::StartsWith("Вася"));
-    EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
+    const auto paste = [&](const std::wstring& pasted) {
+        ASSERT_TRUE(OpenClipboard(main()));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageW(name, WM_PASTE, 0, 0);
+    };
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"Вася\r\nПетя", "Вася Петя"},
+        {L"Вася\nПетя\rИван", "Вася Петя Иван"},
+        {L"Вася\r\n", "Вася"},
+        {L"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        SCOPED_TRACE(kept);
+        SendMessageW(name, EM_SETSEL, 0, -1);  // over whatever stood there
+        paste(pasted);
+        EXPECT_EQ(window.program().records.tabl.window->Text1.text, kept);
+        EXPECT_EQ(BoxAnswerer::text(name), kept);
+    }
+    // Into the middle of a name: the breaks that end the pasted text go, and the rest of the name follows.
+    SetWindowTextW(name, L"АняБоря");
+    SendMessageW(name, EM_SETSEL, 3, 3);
+    paste(L"\r\nи\r\n");
+    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня иБоря");
 }
 
 TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)

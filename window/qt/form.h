@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QValidator>
 #include <QWidget>
@@ -24,16 +25,21 @@ QFont font(FontSpec style);
 QPixmap picture(Asset asset);
 QString text(std::string_view utf8);
 
-// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
-// so what is stored is what the player saw, and the one-line record file stays one line.
+// A text box holds one line, so the one-line record file stays one line. Only a paste brings line breaks, and
+// it leaves the cursor at the end of what it pasted: the text before the cursor ends where the pasted text does.
 class OneLine final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& cursor) const override
     {
-        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString before = line(input.left(cursor));
+        input = before + line(input.mid(cursor));
+        cursor = static_cast<int>(before.size());
         return Acceptable;
     }
+
+private:
+    static QString line(const QString& s) { return QString::fromStdString(pastedLine(s.toStdString())); }
 };
 
 // The client area of a window; for the secondary windows also the window itself.
@@ -178,7 +184,9 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonDblClick && doubleClicked) {
+        // A double click of the left button, as on Windows.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && doubleClicked) {
             for (const auto& c : controls_)
                 if (c.widget == watched)
                     doubleClicked(c.row.name);

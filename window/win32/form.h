@@ -17,6 +17,8 @@ namespace trempal::win32 {
 inline int px(Twips t, UINT dpi) { return MulDiv(t, static_cast<int>(dpi), 1440); }
 
 HFONT makeFont(FontSpec style, UINT dpi);
+// A single-line edit control keeps only the first line of a paste; this one takes every line, as one.
+void pasteAsOneLine(HWND edit);
 // A picture of the program file at the given size; at 96 dots per inch that is its own size, unscaled.
 HBITMAP loadPicture(Asset asset, int width, int height);
 
@@ -140,8 +142,10 @@ private:
         HWND h = CreateWindowExW(extended, kind, wide(row.text).c_str(), style, 0, 0, 0, 0, hwnd(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + index)),
                                  GetModuleHandleW(nullptr), nullptr);
-        if (std::holds_alternative<TextBox W::*>(row.control))
+        if (std::holds_alternative<TextBox W::*>(row.control)) {
             SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
+            pasteAsOneLine(h);
+        }
         return {row, h, {}};
     }
 
