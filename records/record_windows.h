@@ -25,8 +25,9 @@ struct WinnerViewWindow {
     WinnerViewWindow();
 };
 
-inline constexpr WindowLayout kRecordEntryWindow{"Победа", 5370, 2370, 3510, 3525};
-inline constexpr WindowLayout kWinnerViewWindow{"Победитель", 4860, 2010, 3675, 3780};
+// Label1 of "Победа" reaches down over the top of Label4 and lies above it: neither may hide the other's text.
+inline constexpr WindowLayout kRecordEntryWindow{"Победа", 5370, 2370, 3510, 3525, false};
+inline constexpr WindowLayout kWinnerViewWindow{"Победитель", 4860, 2010, 3675, 3780, false};
 
 using E = RecordEntryWindow;
 using V = WinnerViewWindow;

@@ -15,7 +15,7 @@ struct GameWindow {
     GameWindow();
 };
 
-inline constexpr WindowLayout kGameWindow{"Тремпаль  v.2.0", 6030, 5730, 3015, 2400};
+inline constexpr WindowLayout kGameWindow{"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, true};
 
 using G = GameWindow;
 inline constexpr FontSpec kNoFont{};

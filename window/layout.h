@@ -40,6 +40,9 @@ struct WindowLayout {
     std::string_view caption;
     Twips width, height;         // of the client area
     Twips screenLeft, screenTop;  // where the client area's top-left corner stands
+    // Labels that fill their box with the window's colour; otherwise the face shows through them, so a caption
+    // that an overlapping label's box covers still shows whole.
+    bool opaqueLabels;
 };
 
 // Puts every control of a fresh window at its place, with its caption and visibility at creation.

@@ -303,6 +303,54 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_FALSE(view->isVisible());
 }
 
+// The pixels of the text alone: the caption drawn by a label of the same font and size on the window's face.
+QImage drawnAlone(QLabel* label)
+{
+    QLabel alone(label->text());
+    alone.setFont(label->font());
+    alone.setFixedSize(label->size());
+    alone.setAlignment(label->alignment());
+    alone.setMargin(0);
+    alone.setIndent(0);
+    alone.setAutoFillBackground(true);
+    alone.setPalette(label->window()->palette());
+    return alone.grab().toImage();
+}
+
+TEST_F(Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    for (const auto& row : kGameControls)
+        if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+            EXPECT_TRUE(control(row.name)->autoFillBackground()) << "the main window's labels stay opaque";
+        }
+    window.program().records.offerRecord(12);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    const auto expectWhole = [](QWidget* form, const char* name) {
+        SCOPED_TRACE(name);
+        auto* caption = form->findChild<QLabel*>(name);
+        ASSERT_NE(caption, nullptr);
+        const QImage alone = drawnAlone(caption);
+        const QImage shown = form->grab().toImage().copy(caption->geometry());
+        const QRgb face = alone.pixel(alone.width() - 1, alone.height() - 1);
+        int ink = 0, lost = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x) {
+                if (alone.pixel(x, y) == face)
+                    continue;
+                ++ink;
+                lost += shown.pixel(x, y) != alone.pixel(x, y);
+            }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+        expectWhole(window.recordEntry(), name);
+    for (const char* name : {"Label2", "Label3"})
+        expectWhole(window.winnerView(), name);
+}
+
 TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
 {
     window.program().records.offerRecord(4);

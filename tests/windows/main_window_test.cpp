@@ -363,6 +363,108 @@ TEST_F(Win32Window, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
     EXPECT_THAT(shownMines(), ElementsAre("m3")) << "the left button's double click still shows them";
 }
 
+// The 32-bit pixels of a w × h bitmap, top row first.
+std::vector<DWORD> pixels(HDC dc, HBITMAP bitmap, int w, int h)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> out(static_cast<std::size_t>(w * h));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), out.data(), &info, DIB_RGB_COLORS);
+    return out;
+}
+
+// What a label's client area shows on the screen, as its window draws it with everything around it.
+std::vector<DWORD> shownPixels(HWND label)
+{
+    HWND form = GetParent(label);
+    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);  // what waits to be drawn, no more
+    RECT r;
+    GetWindowRect(label, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(form), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    auto out = pixels(memory, bitmap, w, h);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(form, screen);
+    return out;
+}
+
+// The label's caption drawn alone, as a static control draws it, on the window's face.
+std::vector<DWORD> drawnAlone(HWND label)
+{
+    RECT r;
+    GetClientRect(label, &r);
+    HDC screen = GetDC(label), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &r, GetSysColorBrush(COLOR_3DFACE));
+    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
+    const std::wstring caption = wide(BoxAnswerer::text(label));
+    DrawTextW(memory, caption.c_str(), -1, &r, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, old);
+    auto out = pixels(memory, bitmap, r.right, r.bottom);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(label, screen);
+    return out;
+}
+
+TEST_F(Win32Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    window.program().records.offerRecord(12);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    pump();
+    const auto expectWhole = [](HWND label, const char* name) {
+        SCOPED_TRACE(name);
+        const auto alone = drawnAlone(label), shown = shownPixels(label);
+        ASSERT_EQ(alone.size(), shown.size());
+        const DWORD face = alone.back();
+        int ink = 0, lost = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            if (alone[i] == face)
+                continue;
+            ++ink;
+            lost += shown[i] != alone[i];
+        }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+        expectWhole(window.recordEntry()->control(name), name);
+    for (const char* name : {"Label2", "Label3"})
+        expectWhole(window.winnerView()->control(name), name);
+
+    // A label without a background of its own must not keep its old caption under the new one.
+    for (const char* level : {"88\r\n", "4\r\n"}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "rec.txt", std::ios::binary) << level;
+        window.program().run(Command::WinnerView);
+        window.refresh();
+        pump();
+        HWND label = window.winnerView()->control("Label2");
+        RECT r;
+        GetClientRect(label, &r);
+        const auto alone = drawnAlone(label), shown = shownPixels(label);
+        int differing = 0;
+        // The first and last columns lie under the neighbouring labels.
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 1; x + 1 < r.right; ++x)
+                differing += alone[static_cast<std::size_t>(y * r.right + x)] !=
+                             shown[static_cast<std::size_t>(y * r.right + x)];
+        EXPECT_EQ(differing, 0) << BoxAnswerer::text(label);
+    }
+}
+
 TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothing)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";

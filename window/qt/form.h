@@ -48,7 +48,7 @@ class Form : public QWidget {
 public:
     template <std::size_t N>
     Form(W& values, const WindowLayout& window, const ControlLayout<W> (&rows)[N], QWidget* parent = nullptr)
-        : QWidget(parent), values_(values)
+        : QWidget(parent), values_(values), opaqueLabels_(window.opaqueLabels)
     {
         setWindowTitle(text(window.caption));
         setFixedSize(px(window.width), px(window.height));
@@ -110,7 +110,7 @@ private:
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setAutoFillBackground(true);
+        label->setAutoFillBackground(opaqueLabels_);
         label->setMargin(0);
         label->setIndent(0);
         return label;
@@ -195,6 +195,7 @@ private:
     }
 
     W& values_;
+    const bool opaqueLabels_;
     std::vector<Control> controls_;
 };
 

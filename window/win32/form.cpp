@@ -159,9 +159,14 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
             command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        // Labels are opaque in the window's colour, their text in the colour of button text.
+        // Labels are opaque in the window's colour, or show the face through; their text in the colour of
+        // button text.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (!layout_.opaqueLabels) {
+            SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
         SetBkColor(dc, GetSysColor(COLOR_3DFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
     }

@@ -47,6 +47,7 @@ public:
 
 protected:
     Window(const WindowLayout& layout, HMENU menu);
+    const WindowLayout& layout() const { return layout_; }
     void destroy();
     virtual void relayout() = 0;  // every control at dpi()
     virtual void command(WORD id, WORD code) = 0;
@@ -124,6 +125,9 @@ private:
                 using C = typename ControlType<decltype(member)>::type;
                 if constexpr (std::is_same_v<C, Label>) {
                     style |= SS_LEFT | SS_NOPREFIX;  // a caption, a typed name above all, has no access keys
+                    // A label the face shows through draws where the one above it lies, too.
+                    if (!layout().opaqueLabels)
+                        style &= ~WS_CLIPSIBLINGS;
                 } else if constexpr (std::is_same_v<C, Picture>) {
                     style |= SS_BITMAP | SS_NOTIFY;  // each picture takes the mouse over it, as a shown control does
                 } else if constexpr (std::is_same_v<C, TextBox>) {
@@ -210,6 +214,14 @@ private:
         return utf8(s);
     }
 
+    void repaintUnder(HWND h)
+    {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        RedrawWindow(hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+
     static void setShown(HWND h, bool visible)
     {
         if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
@@ -222,6 +234,8 @@ private:
         if (caption != c.caption) {
             SetWindowTextW(c.hwnd, caption.c_str());
             c.caption = std::move(caption);
+            if (!layout().opaqueLabels)
+                repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
         }
         setShown(c.hwnd, label.visible);
     }
