@@ -58,6 +58,7 @@ template <class W>
 struct SecondaryWindow {
     std::optional<W> window;
     bool visible = false;
+    bool toFront = false;  // asked for by a command: the toolkit side raises and activates it, then clears this
 };
 
 // Windows virtual-key codes: the step handling is written in them, whatever the toolkit delivers.

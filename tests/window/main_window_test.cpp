@@ -351,6 +351,42 @@ TEST_F(Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
         expectWhole(window.winnerView(), name);
 }
 
+TEST_F(Window, AWarningRaisedFromPobedaIsOwnedByIt)
+{
+    QFile blocker(records.path() + "/trempal");  // a file where the table's folder should be: every write fails
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window.program().records.offerRecord(4);
+    window.refresh();
+    auto* entry = window.recordEntry();
+    entry->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    QWidget* owner = nullptr;
+    boxes.whileOpen = [&](const testing::SeenBox&) { owner = QApplication::activeModalWidget()->parentWidget(); };
+    QTest::mouseClick(entry->control("Command1"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(owner, entry);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();  // About, from the main window
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    QAction* view = window.findChild<QAction*>("pobed");
+    view->trigger();
+    ASSERT_NE(window.winnerView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.winnerView()));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.winnerView()));
+    EXPECT_EQ(QApplication::activeWindow(), window.winnerView());
+}
+
 TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
 {
     window.program().records.offerRecord(4);

@@ -18,6 +18,8 @@ using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
+    HWND owner;
+    bool mainHeld;  // the main window takes nothing while the box is up
 };
 
 // Answers the program's message boxes with OK a moment after they open, and remembers them.
@@ -44,7 +46,7 @@ private:
                     GetPropW(box, L"answered"))
                     return TRUE;
                 SetPropW(box, L"answered", box);
-                SeenBox seen{text(box), {}};
+                SeenBox seen{text(box), {}, GetWindow(box, GW_OWNER), !IsWindowEnabled(mainWindow)};
                 EnumChildWindows(
                     box,
                     [](HWND child, LPARAM found) -> BOOL {
@@ -65,6 +67,11 @@ private:
     }
 
     static inline BoxAnswerer* current = nullptr;
+
+public:
+    static inline HWND mainWindow = nullptr;
+
+private:
     UINT_PTR timer_;
 
 public:
@@ -81,6 +88,7 @@ protected:
     Win32Window()
     {
         fs::remove_all(folder);
+        BoxAnswerer::mainWindow = main();
         pump();
     }
     ~Win32Window() override { fs::remove_all(folder); }
@@ -537,6 +545,8 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_NE(window.recordEntry(), nullptr);
     HWND name = window.recordEntry()->control("Text1");
     SetWindowTextW(name, L"Вася");
+    SetForegroundWindow(window.recordEntry()->hwnd());
+    pump();
     // While the warning is up, every window of the program waits for it.
     bool tablHeld = false;
     boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(window.recordEntry()->hwnd()); };
@@ -545,7 +555,10 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
     EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
-    EXPECT_TRUE(tablHeld);
+    EXPECT_TRUE(tablHeld) << "a box of the main window holds every window still";
+    EXPECT_EQ(boxes.seen[1].owner, window.recordEntry()->hwnd()) << "a box raised from Победа is owned by it";
+    EXPECT_TRUE(boxes.seen[1].mainHeld);
+    EXPECT_EQ(boxes.seen[0].owner, main()) << "the game over, from the main window";
     EXPECT_TRUE(IsWindowEnabled(window.recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(window.recordEntry()->hwnd()));
     EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Вася");
@@ -572,6 +585,21 @@ TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfre
     EXPECT_TRUE(IsWindowVisible(window.winnerView()->hwnd()));
     SendMessageW(window.winnerView()->control("Command1"), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindowVisible(window.winnerView()->hwnd()));
+}
+
+TEST_F(Win32Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    SetForegroundWindow(main());
+    pump();
+    ASSERT_EQ(GetActiveWindow(), main());
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    pump();
+    EXPECT_EQ(GetActiveWindow(), window.winnerView()->hwnd());
+    EXPECT_EQ(GetForegroundWindow(), window.winnerView()->hwnd());
 }
 
 TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)

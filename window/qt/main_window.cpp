@@ -75,8 +75,10 @@ void QtPlatform::messageBox(std::string_view message, std::string_view title, Bo
 {
     if (beforeModal)
         beforeModal();
+    // Owned by the window in front, "Победа" for a failed write, so the box opens above it with the keyboard.
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : boxParent;
     QMessageBox box(style == BoxStyle::Warning ? QMessageBox::Warning : QMessageBox::Information, text(title),
-                    text(message), QMessageBox::Ok, boxParent);
+                    text(message), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
@@ -248,6 +250,11 @@ void MainWindow::refresh(SecondaryWindow<W>& holder, QPointer<Form<W>>& form, co
     }
     form->sync();
     form->setVisible(holder.visible);
+    if (holder.toFront) {
+        form->raise();
+        form->activateWindow();
+        holder.toFront = false;
+    }
 }
 
 void MainWindow::refresh()

@@ -176,6 +176,10 @@ void MainWindow::refresh(SecondaryWindow<W>& holder, std::unique_ptr<Form<W>>& f
     }
     form->sync();
     form->show(holder.visible);
+    if (holder.toFront) {
+        SetForegroundWindow(form->hwnd());
+        holder.toFront = false;
+    }
 }
 
 void MainWindow::refresh()
