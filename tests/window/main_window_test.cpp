@@ -5,9 +5,11 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -349,6 +351,24 @@ TEST_F(Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
         expectWhole(window.recordEntry(), name);
     for (const char* name : {"Label2", "Label3"})
         expectWhole(window.winnerView(), name);
+}
+
+TEST_F(Window, EveryBoxIsWideEnoughForItsTitleBesideTheTitleBarsButtons)
+{
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    std::vector<std::pair<std::string, int>> widths;
+    boxes.whileOpen = [&](const testing::SeenBox& seen) {
+        widths.emplace_back(seen.title, QApplication::activeModalWidget()->width());
+    };
+    key(Qt::Key_A);  // GAME OVER: the narrowest text
+    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();  // About
+    ASSERT_EQ(widths.size(), 2u);
+    for (const auto& [title, width] : widths) {
+        SCOPED_TRACE(title);
+        // The title, an icon and three buttons beside it: as wide as any window manager's title bar needs.
+        EXPECT_GE(width, titleFont.horizontalAdvance(qt::text(title)) + 5 * titleBar);
+    }
 }
 
 TEST_F(Window, AWarningRaisedFromPobedaIsOwnedByIt)

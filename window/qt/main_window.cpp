@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -71,6 +75,14 @@ int virtualKey(int qtKey)
     return keys.value(qtKey, 0);
 }
 
+namespace {
+
+// The icon, the buttons a window manager may show (close, maximise, minimise) and the gaps between them, each
+// about as wide as the title bar is high.
+constexpr int kTitleBarButtons = 5;
+
+}  // namespace
+
 void QtPlatform::messageBox(std::string_view message, std::string_view title, BoxStyle style)
 {
     if (beforeModal)
@@ -80,6 +92,13 @@ void QtPlatform::messageBox(std::string_view message, std::string_view title, Bo
     QMessageBox box(style == BoxStyle::Warning ? QMessageBox::Warning : QMessageBox::Information, text(title),
                     text(message), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A window manager puts the title beside its icon and buttons, and a box only as wide as its text cuts the
+    // title short: the box is made as wide as the title in the title-bar font, with room for them.
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    grid->addItem(new QSpacerItem(titleFont.horizontalAdvance(box.windowTitle()) + kTitleBarButtons * titleBar, 0),
+                  grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
