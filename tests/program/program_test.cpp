@@ -1,6 +1,9 @@
-// The shell both front ends share, without a toolkit: which keys make a step and what a paste leaves in a name box.
+// The shell both front ends share, without a toolkit: which keys make a step, what a paste leaves in a name box,
+// and which label moves along when a number grows.
 #include "support/fake_platform.h"
 #include "window/program.h"
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,39 @@ TEST(PastedLine, EachLineBreakIsOneBlankAndTheBreaksAtTheEndGo)
     };
     for (const auto& [pasted, kept] : cases)
         EXPECT_EQ(pastedLine(pasted), kept) << pasted;
+}
+
+template <class W, std::size_t N>
+std::string_view followerOf(const ControlLayout<W> (&rows)[N], std::string_view name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].name == name)
+            return nextOnLine(rows, i) < N ? rows[nextOnLine(rows, i)].name : "(none)";
+    return "(no such row)";
+}
+
+TEST(NumberLabels, EachNumberIsFollowedOnItsLineByTheWordAfterItOrByNothing)
+{
+    // "Вы прошли до" 12 "уровня!", name 12 "Раунд"; in the main window nothing follows the level or the lives.
+    EXPECT_EQ(followerOf(kRecordEntryControls, "Label2"), "Label3");
+    EXPECT_EQ(followerOf(kWinnerViewControls, "Label2"), "Label3");
+    EXPECT_EQ(followerOf(kGameControls, "Label2"), "(none)");
+    EXPECT_EQ(followerOf(kGameControls, "life"), "(none)");
+    EXPECT_EQ(followerOf(kRecordEntryControls, "Label1"), "Label2") << "the nearest to the right, not any";
+    EXPECT_EQ(followerOf(kGameControls, "Label1"), "Label2");
+    EXPECT_EQ(followerOf(kGameControls, "Label4"), "rmin");
+
+    std::vector<std::string_view> numbers;
+    for (const auto& row : kGameControls)
+        if (row.number)
+            numbers.push_back(row.name);
+    for (const auto& row : kRecordEntryControls)
+        if (row.number)
+            numbers.push_back(row.name);
+    for (const auto& row : kWinnerViewControls)
+        if (row.number)
+            numbers.push_back(row.name);
+    EXPECT_EQ(numbers, (std::vector<std::string_view>{"life", "Label2", "Label2", "Label2"}));
 }
 
 }  // namespace

@@ -407,6 +407,53 @@ TEST_F(Window, TheWinnerViewChosenAgainComesToTheFrontActive)
     EXPECT_EQ(QApplication::activeWindow(), window.winnerView());
 }
 
+TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    window.program().records.offerRecord(1);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    struct Line {
+        QWidget* form;
+        const char* number;
+        const char* follower;  // empty when nothing follows it
+        QRect laidOut, followerLaidOut;
+    };
+    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(qt::px(l), qt::px(t), qt::px(w), qt::px(h)); };
+    const Line lines[] = {
+        {window.recordEntry(), "Label2", "Label3", place(2880, 360, 375, 255), place(3240, 360, 975, 255)},
+        {window.winnerView(), "Label2", "Label3", place(2640, 600, 375, 375), place(3120, 600, 855, 375)},
+        {&window.field(), "Label2", "", place(3720, 240, 615, 495), {}},
+        {&window.field(), "life", "", place(3000, 5160, 495, 375), {}},
+    };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        window.program().records.tabl.window->Label2.caption = shown;
+        window.program().records.tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        window.refresh();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(shown) + " in " + line.form->objectName().toStdString() + line.number);
+            auto* number = line.form->findChild<QLabel*>(line.number);
+            const int text = QFontMetrics(number->font()).horizontalAdvance(number->text());
+            const int grown = std::max(0, text - line.laidOut.width());
+            EXPECT_EQ(number->geometry(), line.laidOut.adjusted(0, 0, grown, 0));
+            EXPECT_GE(number->width(), text) << "the whole number shows";
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (*line.follower) {
+                EXPECT_EQ(line.form->findChild<QLabel*>(line.follower)->geometry(),
+                          line.followerLaidOut.translated(grown, 0));
+            }
+        }
+    }
+    // Back at a number that fits, everything stands as laid out again.
+    window.program().records.tabl.window->Label2.caption = "5";
+    window.refresh();
+    EXPECT_EQ(window.recordEntry()->control("Label2")->geometry(), place(2880, 360, 375, 255));
+    EXPECT_EQ(window.recordEntry()->control("Label3")->geometry(), place(3240, 360, 975, 255));
+}
+
 TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
 {
     window.program().records.offerRecord(4);

@@ -602,6 +602,56 @@ TEST_F(Win32Window, TheWinnerViewChosenAgainComesToTheFrontActive)
     EXPECT_EQ(GetForegroundWindow(), window.winnerView()->hwnd());
 }
 
+TEST_F(Win32Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    window.program().records.offerRecord(1);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    struct Line {
+        HWND number, follower;
+        RECT laidOut, followerLaidOut;
+    };
+    const auto at = [](Twips l, Twips t, Twips w, Twips h) { return RECT{px(l), px(t), px(l + w), px(t + h)}; };
+    const Line lines[] = {
+        {window.recordEntry()->control("Label2"), window.recordEntry()->control("Label3"), at(2880, 360, 375, 255),
+         at(3240, 360, 975, 255)},
+        {window.winnerView()->control("Label2"), window.winnerView()->control("Label3"), at(2640, 600, 375, 375),
+         at(3120, 600, 855, 375)},
+        {control("Label2"), nullptr, at(3720, 240, 615, 495), {}},
+        {control("life"), nullptr, at(3000, 5160, 495, 375), {}},
+    };
+    const auto same = [](RECT a, RECT b) { return EqualRect(&a, &b) != FALSE; };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        window.program().records.tabl.window->Label2.caption = shown;
+        window.program().records.tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        window.refresh();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(shown);
+            HDC dc = GetDC(line.number);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(line.number, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            const std::wstring caption = wide(shown);
+            GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(line.number, dc);
+            const int grown = std::max(0, static_cast<int>(text.cx - (line.laidOut.right - line.laidOut.left)));
+            RECT wanted = line.laidOut;
+            wanted.right += grown;
+            EXPECT_TRUE(same(place(line.number), wanted)) << "grown by " << grown;
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (line.follower) {
+                RECT moved = line.followerLaidOut;
+                OffsetRect(&moved, grown, 0);
+                EXPECT_TRUE(same(place(line.follower), moved)) << "moved by " << grown;
+            }
+        }
+    }
+}
+
 TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)
 {
     SendMessageW(main(), WM_CLOSE, 0, 0);

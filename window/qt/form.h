@@ -12,6 +12,7 @@
 #include <QValidator>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -54,7 +55,10 @@ public:
         setFixedSize(px(window.width), px(window.height));
         // The last made lies on top, so the table's first row is made last.
         for (std::size_t i = N; i-- > 0;)
-            controls_.push_back({rows[i], make(rows[i])});
+            controls_.push_back({rows[i], make(rows[i]), nullptr});
+        for (std::size_t i = 0; i < N; ++i)
+            if (rows[i].number && nextOnLine(rows, i) < N)
+                control(rows[i]).follower = &control(rows[nextOnLine(rows, i)]);
         // The tab order is the table's order.
         QWidget* previous = nullptr;
         for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
@@ -87,13 +91,35 @@ public:
         for (const auto& c : controls_) {
             std::visit([&](auto member) { show(c, values_.*member); }, c.row.control);
         }
+        for (const auto& c : controls_)
+            if (c.row.number)
+                fitNumber(c);
     }
 
 private:
     struct Control {
         ControlLayout<W> row;
         QWidget* widget;
+        const Control* follower;  // of a number's label: the label after it on its line
     };
+
+    Control& control(const ControlLayout<W>& row)
+    {
+        for (auto& c : controls_)
+            if (c.row.name == row.name)
+                return c;
+        return controls_.front();
+    }
+
+    static void fitNumber(const Control& c)
+    {
+        const int laidOut = px(c.row.width);
+        const int text = QFontMetrics(c.widget->font()).horizontalAdvance(static_cast<QLabel*>(c.widget)->text());
+        const int grown = std::max(0, text - laidOut);
+        c.widget->resize(laidOut + grown, c.widget->height());
+        if (c.follower)
+            c.follower->widget->move(px(c.follower->row.left) + grown, c.follower->widget->y());
+    }
 
     QWidget* make(const ControlLayout<W>& row)
     {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -75,6 +76,9 @@ public:
     {
         for (const auto& row : rows)
             controls_.push_back(make(row, static_cast<int>(controls_.size())));
+        for (std::size_t i = 0; i < N; ++i)
+            if (rows[i].number)
+                controls_[i].follower = nextOnLine(rows, i) < N ? &controls_[nextOnLine(rows, i)] : nullptr;
         // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
         for (const auto& c : controls_)
             SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -103,6 +107,7 @@ public:
     {
         for (auto& c : controls_)
             std::visit([&](auto member) { update(c, values_.*member); }, c.row.control);
+        fitNumbers();
     }
 
 private:
@@ -113,7 +118,30 @@ private:
         HWND hwnd;
         std::wstring caption;  // as last set, for a label
         Twips left = -1, top = -1;  // as last placed, for a picture
+        const Control* follower = nullptr;  // of a number's label: the label after it on its line
     };
+
+    // A number's label grows right to show the whole number, and the label after it on its line moves as far.
+    void fitNumbers()
+    {
+        for (const auto& c : controls_) {
+            if (!c.row.number)
+                continue;
+            HDC dc = GetDC(c.hwnd);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(c.hwnd, dc);
+            const int laidOut = px(c.row.width, dpi());
+            const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
+            SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row.height, dpi()),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (c.follower)
+                SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row.left, dpi()) + grown,
+                             px(c.follower->row.top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
 
     Control make(const ControlLayout<W>& row, int index)
     {
@@ -150,7 +178,7 @@ private:
             SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
             pasteAsOneLine(h);
         }
-        return {row, h, {}};
+        return {row, h, {}, -1, -1, nullptr};
     }
 
     void relayout() override
@@ -174,6 +202,7 @@ private:
             }
             SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        fitNumbers();
         old.clear();
     }
 
