@@ -38,6 +38,7 @@ void RecordWindows::showWinner(GameState& state)
     w.Label1.caption = state.winnerName;
     w.Label2.caption = std::to_string(state.winnerLevel);
     tabl2.visible = true;
+    tabl2.toFront = true;  // a view already open may lie behind the main window
 }
 
 void RecordWindows::resetTable()

@@ -25,16 +25,17 @@ struct WinnerViewWindow {
     WinnerViewWindow();
 };
 
-inline constexpr WindowLayout kRecordEntryWindow{"Победа", 5370, 2370, 3510, 3525};
-inline constexpr WindowLayout kWinnerViewWindow{"Победитель", 4860, 2010, 3675, 3780};
+// Label1 of "Победа" reaches down over the top of Label4 and lies above it: neither may hide the other's text.
+inline constexpr WindowLayout kRecordEntryWindow{"Победа", 5370, 2370, 3510, 3525, false};
+inline constexpr WindowLayout kWinnerViewWindow{"Победитель", 4860, 2010, 3675, 3780, false};
 
 using E = RecordEntryWindow;
 using V = WinnerViewWindow;
 // clang-format off
 inline constexpr ControlLayout<RecordEntryWindow> kRecordEntryControls[] = {
-    // name       control       left  top   width height text                 font           picture      shown
+    // name       control       left  top   width height text                 font           picture      shown number
     {"Label1",   &E::Label1,   960,  360,  1935, 495,  "Вы прошли до",     kFontRecords, Asset::None, true},
-    {"Label2",   &E::Label2,   2880, 360,  375,  255,  "1",                kFontRecords, Asset::None, true},
+    {"Label2",   &E::Label2,   2880, 360,  375,  255,  "1",                kFontRecords, Asset::None, true, true},
     {"Label3",   &E::Label3,   3240, 360,  975,  255,  "уровня!",          kFontRecords, Asset::None, true},
     {"Label4",   &E::Label4,   1320, 720,  2415, 375,  "Введите своё имя", kFontRecords, Asset::None, true},
     {"Text1",    &E::Text1,    1320, 1200, 2535, 375,  "",                 kFontRecords, Asset::None, true},
@@ -42,7 +43,7 @@ inline constexpr ControlLayout<RecordEntryWindow> kRecordEntryControls[] = {
 };
 inline constexpr ControlLayout<WinnerViewWindow> kWinnerViewControls[] = {
     {"Label1",   &V::Label1,   480,  600,  2055, 375,  "",                 kFontRecords, Asset::None, true},
-    {"Label2",   &V::Label2,   2640, 600,  375,  375,  "1",                kFontRecords, Asset::None, true},
+    {"Label2",   &V::Label2,   2640, 600,  375,  375,  "1",                kFontRecords, Asset::None, true, true},
     {"Label3",   &V::Label3,   3120, 600,  855,  375,  "Раунд",            kFontRecords, Asset::None, true},
     {"Command1", &V::Command1, 1920, 1320, 855,  495,  "ОК",               kFontRecords, Asset::None, true},
 };

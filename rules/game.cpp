@@ -143,6 +143,8 @@ void newGame(Game& g)
     w.life.caption = decimal(s.lives);
     // An arrival on the exit whose tick has not come yet belongs to the old game, not to this one.
     s.cell = kStartCell;
+    // A picture left shown would mark where its new mine lies, or a cell where none does.
+    hideMinePictures(w);
     layMines(g);
 }
 

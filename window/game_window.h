@@ -15,18 +15,18 @@ struct GameWindow {
     GameWindow();
 };
 
-inline constexpr WindowLayout kGameWindow{"Тремпаль  v.2.0", 6030, 5730, 3015, 2400};
+inline constexpr WindowLayout kGameWindow{"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, true};
 
 using G = GameWindow;
 inline constexpr FontSpec kNoFont{};
 // clang-format off
 inline constexpr ControlLayout<GameWindow> kGameControls[] = {
-    // name     control      left  top   width height text at start   font    picture        shown
+    // name     control      left  top   width height text at start   font    picture        shown  number
     {"rmin",   &G::rmin,    3840, 4680, 1095, 375,  "",              kFontA, Asset::None,   false},
     {"Label4", &G::Label4,  1800, 4680, 1935, 375,  "Рядом мины:",   kFontA, Asset::None,   false},
-    {"life",   &G::life,    3000, 5160, 495,  375,  "0",             kFontA, Asset::None,   false},
+    {"life",   &G::life,    3000, 5160, 495,  375,  "0",             kFontA, Asset::None,   false, true},
     {"Label3", &G::Label3,  1800, 5160, 1095, 375,  "Жизни:",        kFontA, Asset::None,   false},
-    {"Label2", &G::Label2,  3720, 240,  615,  495,  "0",             kFontB, Asset::None,   false},
+    {"Label2", &G::Label2,  3720, 240,  615,  495,  "0",             kFontB, Asset::None,   false, true},
     {"Label1", &G::Label1,  1560, 240,  2175, 495,  "Уровень  -",    kFontB, Asset::None,   false},
     {"igrok",  &G::igrok,   1260, 1025, 390,  390,  "",              kNoFont, Asset::Player, false},
     {"m1",     &G::m1,      1320, 2580, 270,  270,  "",              kNoFont, Asset::Mine,   false},

@@ -30,6 +30,21 @@ struct TextBox {
     std::string text;  // what the player typed, kept up to date by the toolkit side
 };
 
+// What a one-line box takes in when a text is pasted into it: each line break (CR, LF or CR LF) becomes one blank,
+// and the breaks that end the text are dropped, so a line copied with its line end brings no blank nobody sees.
+inline std::string pastedLine(std::string_view pasted)
+{
+    while (!pasted.empty() && (pasted.back() == '\r' || pasted.back() == '\n'))
+        pasted.remove_suffix(1);
+    std::string line;
+    for (std::size_t i = 0; i < pasted.size(); ++i) {
+        if (pasted[i] == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n')
+            ++i;
+        line += pasted[i] == '\r' || pasted[i] == '\n' ? ' ' : pasted[i];
+    }
+    return line;
+}
+
 struct Button {};  // its caption is fixed at creation; its click is bound by the window that owns it
 
 struct Timer {
@@ -43,6 +58,7 @@ template <class W>
 struct SecondaryWindow {
     std::optional<W> window;
     bool visible = false;
+    bool toFront = false;  // asked for by a command: the toolkit side raises and activates it, then clears this
 };
 
 // Windows virtual-key codes: the step handling is written in them, whatever the toolkit delivers.
@@ -51,6 +67,14 @@ inline constexpr int Left = 37;
 inline constexpr int Up = 38;
 inline constexpr int Right = 39;
 inline constexpr int Down = 40;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18;  // Alt
+inline constexpr int LeftWindows = 91;
+inline constexpr int RightWindows = 92;
+inline constexpr int LeftControl = 162;
+inline constexpr int RightControl = 163;
+inline constexpr int LeftMenu = 164;
+inline constexpr int RightMenu = 165;  // right Alt, AltGr
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.

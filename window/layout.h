@@ -34,12 +34,30 @@ struct ControlLayout {
     FontSpec font;
     Asset picture;
     bool shown;
+    // A label that shows a number: where the number is wider, it grows right to show it all, and the label that
+    // follows it on its line moves right as far, so the line still reads as one.
+    bool number = false;
 };
+
+// The label that follows row `i` on its line, the nearest one right of it at the same top; N when there is none.
+template <class W, std::size_t N>
+constexpr std::size_t nextOnLine(const ControlLayout<W> (&rows)[N], std::size_t i)
+{
+    std::size_t next = N;
+    for (std::size_t j = 0; j < N; ++j)
+        if (std::holds_alternative<Label W::*>(rows[j].control) && rows[j].top == rows[i].top &&
+            rows[j].left > rows[i].left && (next == N || rows[j].left < rows[next].left))
+            next = j;
+    return next;
+}
 
 struct WindowLayout {
     std::string_view caption;
     Twips width, height;         // of the client area
     Twips screenLeft, screenTop;  // where the client area's top-left corner stands
+    // Labels that fill their box with the window's colour; otherwise the face shows through them, so a caption
+    // that an overlapping label's box covers still shows whole.
+    bool opaqueLabels;
 };
 
 // Puts every control of a fresh window at its place, with its caption and visibility at creation.

@@ -1,6 +1,8 @@
 // The menu commands and the exit picture's double click, routed to the rules and the winners' table.
 #include "window/program.h"
 
+#include <algorithm>
+
 namespace trempal {
 
 void Program::run(Command command)
@@ -14,6 +16,24 @@ void Program::run(Command command)
         break;
     case Command::Exit: break;
     }
+}
+
+namespace {
+
+// Ctrl, Alt (AltGr arrives as Ctrl and right Alt) and the Windows keys, each as itself and as its left and right
+// key. Shift is not among them: the game takes it as a key like any other.
+constexpr int kShortcutModifiers[] = {vk::Control, vk::Menu, vk::LeftControl, vk::RightControl,
+                                      vk::LeftMenu, vk::RightMenu, vk::LeftWindows, vk::RightWindows};
+
+}  // namespace
+
+void Program::keyDown(int virtualKey)
+{
+    // Pressed alone it is the first half of a shortcut, and a step now would end a game that never started
+    // before the shortcut's own key arrives.
+    if (std::ranges::find(kShortcutModifiers, virtualKey) != std::end(kShortcutModifiers))
+        return;
+    step(game, virtualKey);
 }
 
 void Program::showAllMines()

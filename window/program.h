@@ -15,6 +15,8 @@ struct Program {
 
     // Every command of the menu but the exit, which belongs to the toolkit: it ends the event loop.
     void run(Command command);
+    // A key pressed on the main window, as its Windows virtual-key code.
+    void keyDown(int virtualKey);
     // A double click on the exit picture.
     void showAllMines();
 };

@@ -3,10 +3,13 @@
 #include "support/boxes.h"
 #include "window/qt/main_window.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -302,6 +305,169 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_FALSE(view->isVisible());
 }
 
+// The pixels of the text alone: the caption drawn by a label of the same font and size on the window's face.
+QImage drawnAlone(QLabel* label)
+{
+    QLabel alone(label->text());
+    alone.setFont(label->font());
+    alone.setFixedSize(label->size());
+    alone.setAlignment(label->alignment());
+    alone.setMargin(0);
+    alone.setIndent(0);
+    alone.setAutoFillBackground(true);
+    alone.setPalette(label->window()->palette());
+    return alone.grab().toImage();
+}
+
+TEST_F(Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    for (const auto& row : kGameControls)
+        if (std::holds_alternative<Label GameWindow::*>(row.control)) {
+            EXPECT_TRUE(control(row.name)->autoFillBackground()) << "the main window's labels stay opaque";
+        }
+    window.program().records.offerRecord(12);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    const auto expectWhole = [](QWidget* form, const char* name) {
+        SCOPED_TRACE(name);
+        auto* caption = form->findChild<QLabel*>(name);
+        ASSERT_NE(caption, nullptr);
+        const QImage alone = drawnAlone(caption);
+        const QImage shown = form->grab().toImage().copy(caption->geometry());
+        const QRgb face = alone.pixel(alone.width() - 1, alone.height() - 1);
+        int ink = 0, lost = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x) {
+                if (alone.pixel(x, y) == face)
+                    continue;
+                ++ink;
+                lost += shown.pixel(x, y) != alone.pixel(x, y);
+            }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+        expectWhole(window.recordEntry(), name);
+    for (const char* name : {"Label2", "Label3"})
+        expectWhole(window.winnerView(), name);
+}
+
+TEST_F(Window, EveryBoxIsWideEnoughForItsTitleBesideTheTitleBarsButtons)
+{
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    std::vector<std::pair<std::string, int>> widths;
+    boxes.whileOpen = [&](const testing::SeenBox& seen) {
+        widths.emplace_back(seen.title, QApplication::activeModalWidget()->width());
+    };
+    key(Qt::Key_A);  // GAME OVER: the narrowest text
+    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();  // About
+    ASSERT_EQ(widths.size(), 2u);
+    for (const auto& [title, width] : widths) {
+        SCOPED_TRACE(title);
+        // The title, an icon and three buttons beside it: as wide as any window manager's title bar needs.
+        EXPECT_GE(width, titleFont.horizontalAdvance(qt::text(title)) + 5 * titleBar);
+    }
+}
+
+TEST_F(Window, AWarningRaisedFromPobedaIsOwnedByIt)
+{
+    QFile blocker(records.path() + "/trempal");  // a file where the table's folder should be: every write fails
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window.program().records.offerRecord(4);
+    window.refresh();
+    auto* entry = window.recordEntry();
+    entry->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    QWidget* owner = nullptr;
+    boxes.whileOpen = [&](const testing::SeenBox&) { owner = QApplication::activeModalWidget()->parentWidget(); };
+    QTest::mouseClick(entry->control("Command1"), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(owner, entry);
+
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.menuBar()->actions()[1]->menu()->actions()[1]->trigger();  // About, from the main window
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(owner, &window);
+}
+
+TEST_F(Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    QAction* view = window.findChild<QAction*>("pobed");
+    view->trigger();
+    ASSERT_NE(window.winnerView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.winnerView()));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->trigger();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.winnerView()));
+    EXPECT_EQ(QApplication::activeWindow(), window.winnerView());
+}
+
+TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    window.program().records.offerRecord(1);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    struct Line {
+        QWidget* form;
+        const char* number;
+        const char* follower;  // empty when nothing follows it
+        QRect laidOut, followerLaidOut;
+    };
+    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(qt::px(l), qt::px(t), qt::px(w), qt::px(h)); };
+    const Line lines[] = {
+        {window.recordEntry(), "Label2", "Label3", place(2880, 360, 375, 255), place(3240, 360, 975, 255)},
+        {window.winnerView(), "Label2", "Label3", place(2640, 600, 375, 375), place(3120, 600, 855, 375)},
+        {&window.field(), "Label2", "", place(3720, 240, 615, 495), {}},
+        {&window.field(), "life", "", place(3000, 5160, 495, 375), {}},
+    };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        window.program().records.tabl.window->Label2.caption = shown;
+        window.program().records.tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        window.refresh();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(shown) + " in " + line.form->objectName().toStdString() + line.number);
+            auto* number = line.form->findChild<QLabel*>(line.number);
+            const int text = QFontMetrics(number->font()).horizontalAdvance(number->text());
+            const int grown = std::max(0, text - line.laidOut.width());
+            EXPECT_EQ(number->geometry(), line.laidOut.adjusted(0, 0, grown, 0));
+            EXPECT_GE(number->width(), text) << "the whole number shows";
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (*line.follower) {
+                EXPECT_EQ(line.form->findChild<QLabel*>(line.follower)->geometry(),
+                          line.followerLaidOut.translated(grown, 0));
+            }
+        }
+    }
+    // Back at a number that fits, everything stands as laid out again.
+    window.program().records.tabl.window->Label2.caption = "5";
+    window.refresh();
+    EXPECT_EQ(window.recordEntry()->control("Label2")->geometry(), place(2880, 360, 375, 255));
+    EXPECT_EQ(window.recordEntry()->control("Label3")->geometry(), place(3240, 360, 975, 255));
+}
+
+TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
+{
+    window.program().records.offerRecord(4);
+    window.refresh();
+    auto* box = static_cast<QLineEdit*>(window.recordEntry()->control("Text1"));
+    box->setText("АняБоря");
+    box->setCursorPosition(3);
+    QApplication::clipboard()->setText("\r\nи\r\n");
+    box->paste();
+    EXPECT_EQ(box->text(), "Аня иБоря");
+    EXPECT_EQ(box->cursorPosition(), 5) << "the cursor stays after what was pasted";
+    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня иБоря");
+}
+
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 {
     window.program().records.offerRecord(4);
@@ -389,14 +555,95 @@ bool endsTheProgram(qt::MainWindow& window, std::function<void()> how)
     return ended;
 }
 
+TEST_F(Commands, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().mine5 = 2;
+    key(Qt::Key_Right);
+    ASSERT_TRUE(control("m5")->isVisible()) << "the hit shows its mine";
+    const auto shownMines = [&] {
+        std::vector<std::string> shown;
+        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+            if (control(name)->isVisible())
+                shown.push_back(name);
+        return shown;
+    };
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    doubleClickExitPicture();
+    bool anyMine = false;
+    for (auto mine : kMines)
+        anyMine = anyMine || state().*mine != 0;
+    ASSERT_TRUE(anyMine) << "the draw laid no mine in a cell: nothing for the double click to show";
+    ASSERT_FALSE(shownMines().empty());
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    const std::int16_t mines[] = {0, 3, 17, 0, 44, 0, 9};
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = mines[i];
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClickExitPicture();
+    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
+}
+
+TEST_F(Commands, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(Qt::Key_F2);
+    clearMines();
+    state().mine3 = 9;
+    placeMinePictures(state(), values());
+    window.refresh();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QWindow* handle = window.windowHandle();
+        const QPoint at = control("exit1")->mapTo(&window, QPoint(13, 13));
+        QTest::mousePress(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+        QTest::mouseDClick(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+    }
+    for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+        EXPECT_FALSE(control(name)->isVisible()) << name;
+    doubleClickExitPicture();
+    EXPECT_TRUE(control("m3")->isVisible()) << "the left button's double click still shows them";
+}
+
+TEST_F(Commands, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    EXPECT_TRUE(endsTheProgram(window, [&] {
+        QApplication::setActiveWindow(&window);
+        key(Qt::Key_Q, Qt::ControlModifier);
+    }));
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
+                             Qt::Key_Super_R}) {
+        // Sent as the window system would; QTest has no text for some of these keys.
+        QKeyEvent press(QEvent::KeyPress, modifier, Qt::NoModifier);
+        QApplication::sendEvent(&window, &press);
+        EXPECT_TRUE(boxes.seen.empty()) << std::hex << modifier;
+    }
+    EXPECT_EQ(state().cell, 0);
+    EXPECT_FALSE(control("igrok")->isVisible());
+    key(Qt::Key_Shift);
+    EXPECT_THAT(boxes.seen, ElementsAre(testing::SeenBox{"GAME OVER", "Конец игры", QMessageBox::Warning}));
+    EXPECT_EQ(state().cell, 1);
+}
+
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
 {
     window.program().run(Command::WinnerView);
     window.refresh();
     ASSERT_TRUE(window.winnerView() && window.winnerView()->isVisible());
-    // Ctrl is a key of its own and runs a step first, so a game is under way and no mine is on the start.
-    key(Qt::Key_F2);
-    clearMines();
     EXPECT_TRUE(endsTheProgram(window, [&] {
         QApplication::setActiveWindow(&window);
         key(Qt::Key_Q, Qt::ControlModifier);
@@ -426,7 +673,8 @@ TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
         {Qt::Key_A, 65},      {Qt::Key_Z, 90},       {Qt::Key_0, 48},      {Qt::Key_9, 57},
         {Qt::Key_F1, 112},    {Qt::Key_F2, 113},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
         {Qt::Key_Shift, 16},  {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0},
+        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0}, {Qt::Key_AltGr, 165},
+        {Qt::Key_Meta, 91},   {Qt::Key_Super_L, 91}, {Qt::Key_Super_R, 92},
     };
     for (const auto& [qtKey, code] : cases)
         EXPECT_EQ(qt::virtualKey(qtKey), code) << std::hex << qtKey;

@@ -21,7 +21,9 @@ using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
-    HICON icon = nullptr;  // as the box shows it
+    HWND owner = nullptr;
+    bool mainHeld = false;  // the main window takes nothing while the box is up
+    HICON icon = nullptr;   // as the box shows it
 };
 
 // Answers the program's message boxes with OK a moment after they open, and remembers them.
@@ -48,7 +50,7 @@ private:
                     GetPropW(box, L"answered"))
                     return TRUE;
                 SetPropW(box, L"answered", box);
-                SeenBox seen{text(box), {}};
+                SeenBox seen{text(box), {}, GetWindow(box, GW_OWNER), !IsWindowEnabled(mainWindow)};
                 EnumChildWindows(
                     box,
                     [](HWND child, LPARAM found) -> BOOL {
@@ -73,6 +75,11 @@ private:
     }
 
     static inline BoxAnswerer* current = nullptr;
+
+public:
+    static inline HWND mainWindow = nullptr;
+
+private:
     UINT_PTR timer_;
 
 public:
@@ -89,6 +96,7 @@ protected:
     Win32Window()
     {
         fs::remove_all(folder);
+        BoxAnswerer::mainWindow = main();
         pump();
     }
     ~Win32Window() override { fs::remove_all(folder); }
@@ -120,6 +128,25 @@ protected:
         SetKeyboardState(keys);
     }
     void key(WPARAM virtualKey, bool ctrl = false) { key(main(), virtualKey, ctrl); }
+    // A key pressed with Alt held, or Alt itself: the system's keys.
+    void systemKey(WPARAM virtualKey)
+    {
+        PostMessageW(main(), WM_SYSKEYDOWN, virtualKey, 1 | (KF_ALTDOWN << 16));
+        pump();
+    }
+    std::vector<std::string> shownMines()
+    {
+        std::vector<std::string> shown;
+        for (const char* name : {"m1", "m2", "m3", "m4", "m5", "m6", "m7"})
+            if (this->shown(control(name)))
+                shown.emplace_back(name);
+        return shown;
+    }
+    void doubleClick(UINT message, std::string_view picture)
+    {
+        SendMessageW(control(picture), message, message == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, MAKELPARAM(5, 5));
+        pump();
+    }
 
     HWND main() { return window.field().hwnd(); }
     HWND control(std::string_view name) { return window.field().control(name); }
@@ -305,13 +332,44 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_EQ(state().lives, 5);
     EXPECT_TRUE(shown(control("igrok")));
     EXPECT_EQ(BoxAnswerer::text(control("Label2")), "1");
-    clearMines();  // a mine drawn on the start cell would take a life at a step in place
-    // A bare Ctrl is a key press like any other, as in the Qt build; the Q that follows is the exit.
+    clearMines();
     key(VK_CONTROL, true);
-    EXPECT_EQ(state().lives, 5);
-    EXPECT_EQ(boxes.seen.size(), 1u);
     key('Q', true);
     EXPECT_TRUE(window.finished());
+    EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+TEST_F(Win32Window, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    key(VK_CONTROL, true);
+    key('Q', true);
+    EXPECT_TRUE(window.finished());
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    systemKey(VK_MENU);
+    systemKey(VK_F4);
+    EXPECT_TRUE(window.finished()) << "the system got Alt+F4 and closed the window";
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (WPARAM modifier : {VK_CONTROL, VK_LWIN, VK_RWIN}) {
+        key(modifier);
+        EXPECT_TRUE(boxes.seen.empty()) << modifier;
+    }
+    systemKey(VK_MENU);
+    EXPECT_TRUE(boxes.seen.empty()) << "Alt";
+    EXPECT_EQ(state().cell, 0);
+    key(VK_SHIFT);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(state().cell, 1);
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
@@ -359,6 +417,151 @@ TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
     }
 }
 
+TEST_F(Win32Window, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(VK_F2);
+    clearMines();
+    state().mine5 = 2;
+    key(VK_RIGHT);
+    ASSERT_THAT(shownMines(), ElementsAre("m5")) << "the hit shows its mine";
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = static_cast<std::int16_t>(10 + i);
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    ASSERT_EQ(shownMines().size(), 7u);
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    const std::int16_t mines[] = {0, 3, 17, 0, 44, 0, 9};
+    for (std::size_t i = 0; i < std::size(kMines); ++i)
+        state().*kMines[i] = mines[i];
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
+}
+
+TEST_F(Win32Window, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(VK_F2);
+    clearMines();
+    state().mine3 = 9;
+    placeMinePictures(state(), values());
+    window.refresh();
+    doubleClick(WM_RBUTTONDBLCLK, "exit1");
+    doubleClick(WM_MBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre());
+    doubleClick(WM_LBUTTONDBLCLK, "exit1");
+    EXPECT_THAT(shownMines(), ElementsAre("m3")) << "the left button's double click still shows them";
+}
+
+// The 32-bit pixels of a w × h bitmap, top row first.
+std::vector<DWORD> pixels(HDC dc, HBITMAP bitmap, int w, int h)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> out(static_cast<std::size_t>(w * h));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), out.data(), &info, DIB_RGB_COLORS);
+    return out;
+}
+
+// What a label's client area shows on the screen, as its window draws it with everything around it.
+std::vector<DWORD> shownPixels(HWND label)
+{
+    HWND form = GetParent(label);
+    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);  // what waits to be drawn, no more
+    RECT r;
+    GetWindowRect(label, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&r), 2);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = GetDC(form), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    auto out = pixels(memory, bitmap, w, h);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(form, screen);
+    return out;
+}
+
+// The label's caption drawn alone, as a static control draws it, on the window's face.
+std::vector<DWORD> drawnAlone(HWND label)
+{
+    RECT r;
+    GetClientRect(label, &r);
+    HDC screen = GetDC(label), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &r, GetSysColorBrush(COLOR_3DFACE));
+    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
+    const std::wstring caption = wide(BoxAnswerer::text(label));
+    DrawTextW(memory, caption.c_str(), -1, &r, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, old);
+    auto out = pixels(memory, bitmap, r.right, r.bottom);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(label, screen);
+    return out;
+}
+
+TEST_F(Win32Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    window.program().records.offerRecord(12);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    pump();
+    const auto expectWhole = [](HWND label, const char* name) {
+        SCOPED_TRACE(name);
+        const auto alone = drawnAlone(label), shown = shownPixels(label);
+        ASSERT_EQ(alone.size(), shown.size());
+        const DWORD face = alone.back();
+        int ink = 0, lost = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            if (alone[i] == face)
+                continue;
+            ++ink;
+            lost += shown[i] != alone[i];
+        }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+        expectWhole(window.recordEntry()->control(name), name);
+    for (const char* name : {"Label2", "Label3"})
+        expectWhole(window.winnerView()->control(name), name);
+
+    // A label without a background of its own must not keep its old caption under the new one.
+    for (const char* level : {"88\r\n", "4\r\n"}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "rec.txt", std::ios::binary) << level;
+        window.program().run(Command::WinnerView);
+        window.refresh();
+        pump();
+        HWND label = window.winnerView()->control("Label2");
+        RECT r;
+        GetClientRect(label, &r);
+        const auto alone = drawnAlone(label), shown = shownPixels(label);
+        int differing = 0;
+        // The first and last columns lie under the neighbouring labels.
+        for (int y = 0; y < r.bottom; ++y)
+            for (int x = 1; x + 1 < r.right; ++x)
+                differing += alone[static_cast<std::size_t>(y * r.right + x)] !=
+                             shown[static_cast<std::size_t>(y * r.right + x)];
+        EXPECT_EQ(differing, 0) << BoxAnswerer::text(label);
+    }
+}
+
 TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothing)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
@@ -388,24 +591,40 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(window.recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
-TEST_F(Win32Window, APastedNameStaysOnOneLine)
+TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEnd)
 {
     window.program().records.offerRecord(3);
     window.refresh();
     ASSERT_NE(window.recordEntry(), nullptr);
     HWND name = window.recordEntry()->control("Text1");
-    const std::wstring pasted = L"Вася\r\nПетя";
-    ASSERT_TRUE(OpenClipboard(main()));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-    SendMessageW(name, WM_PASTE, 0, 0);
-    const std::string typed = window.program().records.tabl.window->Text1.text;
-    EXPECT_THAT(typed, ::testing::StartsWith("Вася"));
-    EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
+    const auto paste = [&](const std::wstring& pasted) {
+        ASSERT_TRUE(OpenClipboard(main()));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageW(name, WM_PASTE, 0, 0);
+    };
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"Вася\r\nПетя", "Вася Петя"},
+        {L"Вася\nПетя\rИван", "Вася Петя Иван"},
+        {L"Вася\r\n", "Вася"},
+        {L"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        SCOPED_TRACE(kept);
+        SendMessageW(name, EM_SETSEL, 0, -1);  // over whatever stood there
+        paste(pasted);
+        EXPECT_EQ(window.program().records.tabl.window->Text1.text, kept);
+        EXPECT_EQ(BoxAnswerer::text(name), kept);
+    }
+    // Into the middle of a name: the breaks that end the pasted text go, and the rest of the name follows.
+    SetWindowTextW(name, L"АняБоря");
+    SendMessageW(name, EM_SETSEL, 3, 3);
+    paste(L"\r\nи\r\n");
+    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня иБоря");
 }
 
 TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
@@ -415,6 +634,8 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_NE(window.recordEntry(), nullptr);
     HWND name = window.recordEntry()->control("Text1");
     SetWindowTextW(name, L"Вася");
+    SetForegroundWindow(window.recordEntry()->hwnd());
+    pump();
     // While the warning is up, every window of the program waits for it.
     bool tablHeld = false;
     boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(window.recordEntry()->hwnd()); };
@@ -423,7 +644,10 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
     EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
-    EXPECT_TRUE(tablHeld);
+    EXPECT_TRUE(tablHeld) << "a box of the main window holds every window still";
+    EXPECT_EQ(boxes.seen[1].owner, window.recordEntry()->hwnd()) << "a box raised from Победа is owned by it";
+    EXPECT_TRUE(boxes.seen[1].mainHeld);
+    EXPECT_EQ(boxes.seen[0].owner, main()) << "the game over, from the main window";
     EXPECT_TRUE(IsWindowEnabled(window.recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(window.recordEntry()->hwnd()));
     EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Вася");
@@ -450,6 +674,71 @@ TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfre
     EXPECT_TRUE(IsWindowVisible(window.winnerView()->hwnd()));
     SendMessageW(window.winnerView()->control("Command1"), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindowVisible(window.winnerView()->hwnd()));
+}
+
+TEST_F(Win32Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    SetForegroundWindow(main());
+    pump();
+    ASSERT_EQ(GetActiveWindow(), main());
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    pump();
+    EXPECT_EQ(GetActiveWindow(), window.winnerView()->hwnd());
+    EXPECT_EQ(GetForegroundWindow(), window.winnerView()->hwnd());
+}
+
+TEST_F(Win32Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    window.program().records.offerRecord(1);
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_TRUE(window.recordEntry() && window.winnerView());
+    struct Line {
+        HWND number, follower;
+        RECT laidOut, followerLaidOut;
+    };
+    const auto at = [](Twips l, Twips t, Twips w, Twips h) { return RECT{px(l), px(t), px(l + w), px(t + h)}; };
+    const Line lines[] = {
+        {window.recordEntry()->control("Label2"), window.recordEntry()->control("Label3"), at(2880, 360, 375, 255),
+         at(3240, 360, 975, 255)},
+        {window.winnerView()->control("Label2"), window.winnerView()->control("Label3"), at(2640, 600, 375, 375),
+         at(3120, 600, 855, 375)},
+        {control("Label2"), nullptr, at(3720, 240, 615, 495), {}},
+        {control("life"), nullptr, at(3000, 5160, 495, 375), {}},
+    };
+    const auto same = [](RECT a, RECT b) { return EqualRect(&a, &b) != FALSE; };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        window.program().records.tabl.window->Label2.caption = shown;
+        window.program().records.tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        window.refresh();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(shown);
+            HDC dc = GetDC(line.number);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(line.number, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            const std::wstring caption = wide(shown);
+            GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(line.number, dc);
+            const int grown = std::max(0, static_cast<int>(text.cx - (line.laidOut.right - line.laidOut.left)));
+            RECT wanted = line.laidOut;
+            wanted.right += grown;
+            EXPECT_TRUE(same(place(line.number), wanted)) << "grown by " << grown;
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (line.follower) {
+                RECT moved = line.followerLaidOut;
+                OffsetRect(&moved, grown, 0);
+                EXPECT_TRUE(same(place(line.follower), moved)) << "moved by " << grown;
+            }
+        }
+    }
 }
 
 TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)

@@ -7,10 +7,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QValidator>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -24,16 +26,21 @@ QFont font(FontSpec style);
 QPixmap picture(Asset asset);
 QString text(std::string_view utf8);
 
-// A text box holds one line. A line break pasted into it becomes the blank the box already shows in its place,
-// so what is stored is what the player saw, and the one-line record file stays one line.
+// A text box holds one line, so the one-line record file stays one line. Only a paste brings line breaks, and
+// it leaves the cursor at the end of what it pasted: the text before the cursor ends where the pasted text does.
 class OneLine final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override
+    State validate(QString& input, int& cursor) const override
     {
-        input.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString before = line(input.left(cursor));
+        input = before + line(input.mid(cursor));
+        cursor = static_cast<int>(before.size());
         return Acceptable;
     }
+
+private:
+    static QString line(const QString& s) { return QString::fromStdString(pastedLine(s.toStdString())); }
 };
 
 // The client area of a window; for the secondary windows also the window itself.
@@ -42,13 +49,16 @@ class Form : public QWidget {
 public:
     template <std::size_t N>
     Form(W& values, const WindowLayout& window, const ControlLayout<W> (&rows)[N], QWidget* parent = nullptr)
-        : QWidget(parent), values_(values)
+        : QWidget(parent), values_(values), opaqueLabels_(window.opaqueLabels)
     {
         setWindowTitle(text(window.caption));
         setFixedSize(px(window.width), px(window.height));
         // The last made lies on top, so the table's first row is made last.
         for (std::size_t i = N; i-- > 0;)
-            controls_.push_back({rows[i], make(rows[i])});
+            controls_.push_back({rows[i], make(rows[i]), nullptr});
+        for (std::size_t i = 0; i < N; ++i)
+            if (rows[i].number && nextOnLine(rows, i) < N)
+                control(rows[i]).follower = &control(rows[nextOnLine(rows, i)]);
         // The tab order is the table's order.
         QWidget* previous = nullptr;
         for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
@@ -81,13 +91,35 @@ public:
         for (const auto& c : controls_) {
             std::visit([&](auto member) { show(c, values_.*member); }, c.row.control);
         }
+        for (const auto& c : controls_)
+            if (c.row.number)
+                fitNumber(c);
     }
 
 private:
     struct Control {
         ControlLayout<W> row;
         QWidget* widget;
+        const Control* follower;  // of a number's label: the label after it on its line
     };
+
+    Control& control(const ControlLayout<W>& row)
+    {
+        for (auto& c : controls_)
+            if (c.row.name == row.name)
+                return c;
+        return controls_.front();
+    }
+
+    static void fitNumber(const Control& c)
+    {
+        const int laidOut = px(c.row.width);
+        const int text = QFontMetrics(c.widget->font()).horizontalAdvance(static_cast<QLabel*>(c.widget)->text());
+        const int grown = std::max(0, text - laidOut);
+        c.widget->resize(laidOut + grown, c.widget->height());
+        if (c.follower)
+            c.follower->widget->move(px(c.follower->row.left) + grown, c.follower->widget->y());
+    }
 
     QWidget* make(const ControlLayout<W>& row)
     {
@@ -104,7 +136,7 @@ private:
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setAutoFillBackground(true);
+        label->setAutoFillBackground(opaqueLabels_);
         label->setMargin(0);
         label->setIndent(0);
         return label;
@@ -178,7 +210,9 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonDblClick && doubleClicked) {
+        // A double click of the left button, as on Windows.
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && doubleClicked) {
             for (const auto& c : controls_)
                 if (c.widget == watched)
                     doubleClicked(c.row.name);
@@ -187,6 +221,7 @@ private:
     }
 
     W& values_;
+    const bool opaqueLabels_;
     std::vector<Control> controls_;
 };
 

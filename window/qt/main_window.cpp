@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTime>
 
@@ -65,17 +69,36 @@ int virtualKey(int qtKey)
         {Qt::Key_PageUp, 33},      {Qt::Key_PageDown, 34},    {Qt::Key_End, 35},          {Qt::Key_Home, 36},
         {Qt::Key_Insert, 45},      {Qt::Key_Delete, 46},      {Qt::Key_Meta, 91},         {Qt::Key_Menu, 93},
         {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
+        // X11's Super keys are the Windows keys; AltGr is the right Alt.
+        {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows}, {Qt::Key_AltGr, vk::RightMenu},
     };
     return keys.value(qtKey, 0);
 }
+
+namespace {
+
+// The icon, the buttons a window manager may show (close, maximise, minimise) and the gaps between them, each
+// about as wide as the title bar is high.
+constexpr int kTitleBarButtons = 5;
+
+}  // namespace
 
 void QtPlatform::messageBox(std::string_view message, std::string_view title, BoxStyle style)
 {
     if (beforeModal)
         beforeModal();
+    // Owned by the window in front, "Победа" for a failed write, so the box opens above it with the keyboard.
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : boxParent;
     QMessageBox box(style == BoxStyle::Warning ? QMessageBox::Warning : QMessageBox::Information, text(title),
-                    text(message), QMessageBox::Ok, boxParent);
+                    text(message), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
+    // A window manager puts the title beside its icon and buttons, and a box only as wide as its text cuts the
+    // title short: the box is made as wide as the title in the title-bar font, with room for them.
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    auto* grid = static_cast<QGridLayout*>(box.layout());
+    grid->addItem(new QSpacerItem(titleFont.horizontalAdvance(box.windowTitle()) + kTitleBarButtons * titleBar, 0),
+                  grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
 }
 
@@ -210,7 +233,7 @@ void MainWindow::command(Command c)
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    step(program_.game, virtualKey(event->key()));
+    program_.keyDown(virtualKey(event->key()));
     refresh();
 }
 
@@ -246,6 +269,11 @@ void MainWindow::refresh(SecondaryWindow<W>& holder, QPointer<Form<W>>& form, co
     }
     form->sync();
     form->setVisible(holder.visible);
+    if (holder.toFront) {
+        form->raise();
+        form->activateWindow();
+        holder.toFront = false;
+    }
 }
 
 void MainWindow::refresh()

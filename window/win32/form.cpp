@@ -4,6 +4,8 @@
 
 #include "window/win32/resources.h"
 
+#include <optional>
+
 namespace trempal::win32 {
 namespace {
 
@@ -12,7 +14,47 @@ constexpr DWORD kStyle = WS_CAPTION | WS_SYSMENU;  // a close box, and nothing t
 int width(const RECT& r) { return r.right - r.left; }
 int height(const RECT& r) { return r.bottom - r.top; }
 
+constexpr wchar_t kEditProcedure[] = L"TrempalEditProcedure";
+
+std::optional<std::wstring> clipboardText(HWND owner)
+{
+    std::optional<std::wstring> text;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+LRESULT CALLBACK oneLineEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcedure));
+    if (message == WM_PASTE) {
+        if (const auto pasted = clipboardText(edit)) {
+            const std::wstring line = wide(pastedLine(utf8(*pasted)));
+            SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(line.c_str()));
+        }
+        return 0;
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(edit, kEditProcedure);
+    }
+    return CallWindowProcW(original, edit, message, wParam, lParam);
+}
+
 }  // namespace
+
+void pasteAsOneLine(HWND edit)
+{
+    SetPropW(edit, kEditProcedure, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+    SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oneLineEdit));
+}
 
 HFONT makeFont(FontSpec style, UINT dpi)
 {
@@ -123,9 +165,14 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
             command(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        // Labels are opaque in the window's colour, their text in the colour of button text.
+        // Labels are opaque in the window's colour, or show the face through; their text in the colour of
+        // button text.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        if (!layout_.opaqueLabels) {
+            SetBkMode(dc, TRANSPARENT);
+            return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+        }
         SetBkColor(dc, GetSysColor(COLOR_3DFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_3DFACE));
     }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <variant>
@@ -17,6 +18,8 @@ namespace trempal::win32 {
 inline int px(Twips t, UINT dpi) { return MulDiv(t, static_cast<int>(dpi), 1440); }
 
 HFONT makeFont(FontSpec style, UINT dpi);
+// A single-line edit control keeps only the first line of a paste; this one takes every line, as one.
+void pasteAsOneLine(HWND edit);
 // A picture of the program file at the given size; at 96 dots per inch that is its own size, unscaled.
 HBITMAP loadPicture(Asset asset, int width, int height);
 
@@ -47,6 +50,7 @@ protected:
     // clipControls: the window paints its face only where no control stands, for controls that paint all of
     // themselves.
     Window(const WindowLayout& layout, HMENU menu, bool clipControls);
+    const WindowLayout& layout() const { return layout_; }
     void destroy();
     virtual void relayout() = 0;  // every control at dpi()
     virtual void command(WORD id, WORD code) = 0;
@@ -74,6 +78,9 @@ public:
     {
         for (const auto& row : rows)
             controls_.push_back(make(row, static_cast<int>(controls_.size())));
+        for (std::size_t i = 0; i < N; ++i)
+            if (rows[i].number)
+                controls_[i].follower = nextOnLine(rows, i) < N ? &controls_[nextOnLine(rows, i)] : nullptr;
         // Each goes to the bottom in turn, so the table's first row ends on top and first in the tab order.
         for (const auto& c : controls_)
             SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -102,6 +109,7 @@ public:
     {
         for (auto& c : controls_)
             std::visit([&](auto member) { update(c, values_.*member); }, c.row.control);
+        fitNumbers();
     }
 
 private:
@@ -115,14 +123,37 @@ private:
             if (std::holds_alternative<Picture W::*>(row.control))
                 return true;
         return false;
-    }  // clear of IDOK and IDCANCEL, which Enter and Esc raise
+    }
 
     struct Control {
         ControlLayout<W> row;
         HWND hwnd;
         std::wstring caption;  // as last set, for a label
         Twips left = -1, top = -1;  // as last placed, for a picture
+        const Control* follower = nullptr;  // of a number's label: the label after it on its line
     };
+
+    // A number's label grows right to show the whole number, and the label after it on its line moves as far.
+    void fitNumbers()
+    {
+        for (const auto& c : controls_) {
+            if (!c.row.number)
+                continue;
+            HDC dc = GetDC(c.hwnd);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(c.hwnd, dc);
+            const int laidOut = px(c.row.width, dpi());
+            const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
+            SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row.height, dpi()),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            if (c.follower)
+                SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row.left, dpi()) + grown,
+                             px(c.follower->row.top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
 
     Control make(const ControlLayout<W>& row, int index)
     {
@@ -136,6 +167,9 @@ private:
                     // One line, cut at the right edge: a long caption is never wrapped onto a half-shown second
                     // line. A caption, a typed name above all, has no access keys.
                     style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+                    // A label the face shows through draws where the one above it lies, too.
+                    if (!layout().opaqueLabels)
+                        style &= ~WS_CLIPSIBLINGS;
                 } else if constexpr (std::is_same_v<C, Picture>) {
                     style |= SS_BITMAP | SS_NOTIFY;  // each picture takes the mouse over it, as a shown control does
                 } else if constexpr (std::is_same_v<C, TextBox>) {
@@ -154,9 +188,11 @@ private:
         HWND h = CreateWindowExW(extended, kind, wide(row.text).c_str(), style, 0, 0, 0, 0, hwnd(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + index)),
                                  GetModuleHandleW(nullptr), nullptr);
-        if (std::holds_alternative<TextBox W::*>(row.control))
+        if (std::holds_alternative<TextBox W::*>(row.control)) {
             SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
-        return {row, h, {}};
+            pasteAsOneLine(h);
+        }
+        return {row, h, {}, -1, -1, nullptr};
     }
 
     void relayout() override
@@ -180,6 +216,7 @@ private:
             }
             SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         }
+        fitNumbers();
         old.clear();
     }
 
@@ -220,6 +257,14 @@ private:
         return utf8(s);
     }
 
+    void repaintUnder(HWND h)
+    {
+        RECT r;
+        GetWindowRect(h, &r);
+        MapWindowPoints(HWND_DESKTOP, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+        RedrawWindow(hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+
     static void setShown(HWND h, bool visible)
     {
         if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
@@ -232,6 +277,8 @@ private:
         if (caption != c.caption) {
             SetWindowTextW(c.hwnd, caption.c_str());
             c.caption = std::move(caption);
+            if (!layout().opaqueLabels)
+                repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
         }
         setShown(c.hwnd, label.visible);
     }

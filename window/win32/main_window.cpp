@@ -110,13 +110,16 @@ bool MainWindow::message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_KEYDOWN:
-        step(program_.game, static_cast<int>(wParam));
+        program_.keyDown(static_cast<int>(wParam));
         refresh();
         return true;
     case WM_SYSKEYDOWN:
-        // Alt and F10 are key presses too; the system still gets them, to open the menu or close on Alt+F4.
-        step(program_.game, static_cast<int>(wParam));
-        refresh();
+        // The system still gets these, to open the menu on F10 or close on Alt+F4. Alt+F4 is the system's
+        // shortcut, so like the menu's own it raises no step: the window closes at once, whatever the game.
+        if (!(wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN))) {
+            program_.keyDown(static_cast<int>(wParam));
+            refresh();
+        }
         return false;
     case WM_TIMER:
         if (wParam != kTimerId)
@@ -173,6 +176,10 @@ void MainWindow::refresh(SecondaryWindow<W>& holder, std::unique_ptr<Form<W>>& f
     }
     form->sync();
     form->show(holder.visible);
+    if (holder.toFront) {
+        SetForegroundWindow(form->hwnd());
+        holder.toFront = false;
+    }
 }
 
 void MainWindow::refresh()

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace trempal::win32 {
@@ -106,10 +107,14 @@ void Win32Platform::messageBox(std::string_view text, std::string_view title, Bo
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&held));
-    std::erase(held, boxOwner);
+    // Owned by the window in front, "Победа" for a failed write, so the box opens above it with the keyboard.
+    HWND owner = GetActiveWindow();
+    if (std::ranges::find(held, owner) == held.end())
+        owner = boxOwner;
+    std::erase(held, owner);
     for (HWND window : held)
         EnableWindow(window, FALSE);
-    MessageBoxW(boxOwner, wide(text).c_str(), wide(title).c_str(),
+    MessageBoxW(owner, wide(text).c_str(), wide(title).c_str(),
                 MB_OK | (style == BoxStyle::Warning ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
     for (HWND window : held)
         if (IsWindow(window))

@@ -26,7 +26,7 @@ public:
     Win32Platform();
 
     std::function<void()> beforeModal;  // shows what the handlers changed before a box stops the world
-    HWND boxOwner = nullptr;
+    HWND boxOwner = nullptr;  // the main window: the owner of a box raised while no window of ours is in front
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
