@@ -376,8 +376,8 @@ walk() {
 new_game_with_a_way_out() {
     for _ in 1 2 3 4 5 6; do
         keys_to "$main" F2
-        expect_screen "F2: the smiley on the start, the exit shown, every label" "1 1 1 1 1 1 1 1" \
-            "$(player_at 1)" "$exit_at" "${labels[@]}"
+        expect_screen "F2: the smiley on the start, the exit shown, every label, no mine" "1 1 1 1 1 1 1 1 0" \
+            "$(player_at 1)" "$exit_at" "${labels[@]}" "red $field"
         show_mines
         plan 1 49
         if [ -n "$way" ]; then return; fi
@@ -438,10 +438,19 @@ start)
     sleep 0.5
     if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then fail "F1 ended the game"; fi
     [ "$(look "sum 0 0 402 382")" = "$before" ] || fail "F1 changed the window"
-    # Any other key before the first new game is a step with no lives left.
-    keys_to "$main" a
+    # Ctrl, Alt and Super pressed alone are the first half of a shortcut, not a step.
+    keys_to "$main" ctrl alt super
+    sleep 0.5
+    if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then fail "a modifier alone ended the game"; fi
+    [ "$(look "sum 0 0 402 382")" = "$before" ] || fail "a modifier alone changed the window"
+    # Any other key before the first new game is a step with no lives left, Shift as well.
+    keys_to "$main" shift
     answer '^Конец игры$'
-    # Ctrl is a step of its own (3 lives now, no mine laid yet); Ctrl+Q then ends the program at once.
+    keys_to "$main" ctrl+q
+    expect_exit
+    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    # Ctrl+Q as the very first keys ends the program at once, with no game over before it.
+    start_game
     keys_to "$main" ctrl+q
     expect_exit
     [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
@@ -449,6 +458,12 @@ start)
 level)
     new_game_with_a_way_out
     complete_level
+    # A new game hides the mines the double click showed; the next double click shows only the new ones.
+    show_mines
+    keys_to "$main" F2
+    expect_screen "F2 after the double click: the smiley on the start, no mine shown" "1 0" "$(player_at 1)" \
+        "red $field"
+    show_mines
     keys_to "$main" ctrl+q
     expect_exit
     [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"

@@ -122,10 +122,11 @@ TEST_F(Table, NamesAreStoredAndShownExactlyAsPasted)
         {"markup", "<b>Жирный</b> <img src=\"x.png\"> &amp; <a href='#'>ссылка</a>", {}},
         {"right-to-left text", "שלום עולם مرحبا \u202Eabc\u202C", {}},
         {"emoji", "😀 👍🏽 👨‍👩‍👧 🇷🇺", {}},
-        // The box is one line and shows a line break as a blank; so it holds one, and the file stays one line.
+        // The box is one line: a line break becomes a blank, and the file stays one line.
         {"a line break inside", "Вася\nПетя", "Вася Петя"},
-        {"a line copied with its line end", "Вася\r\n", "Вася  "},
+        {"a line copied with its line end", "Вася\r\n", "Вася"},
         {"a carriage return alone", "Вася\rПетя", "Вася Петя"},
+        {"lines copied with their line ends", "Вася\r\nПетя\r\n\r\n", "Вася Петя"},
     };
     int level = 2;
     for (const auto& c : cases) {

@@ -93,10 +93,32 @@ TEST(NewGame, MidGameStartsOverAndLaysNewMines)
     EXPECT_EQ(f.game.state.cell, 1) << "an arrival of the old game must not complete a level of the new";
     const bool changed = f.game.state.mines != before.mines;
     EXPECT_TRUE(changed);
-    EXPECT_THAT(f.shownMines(), ElementsAre(2)) << "a shown picture stays shown";
+    EXPECT_THAT(f.shownMines(), ElementsAre()) << "a picture left shown would give away a new mine";
 
     tick(f.game);
     EXPECT_TRUE(f.platform.boxes.empty());
+}
+
+TEST(NewGame, HidesThePicturesThatHitsShowedBeforeItLaysTheMines)
+{
+    GameFixture f;
+    newGame(f.game);
+    f.setMines({2, 2, 9, 0, 0, 0, 0});
+    step(f.game, vk::Right);  // two mines on cell 2
+    f.putPlayerOn(8);
+    step(f.game, vk::Right);  // and one on cell 9
+    ASSERT_THAT(f.shownMines(), ElementsAre(1, 2, 3));
+    ASSERT_EQ(f.game.state.lives, 2);
+
+    // Whatever the new mines draw, those moved onto a cell and those left where they stood alike.
+    for (double clock : {0.0, 1.25, 43200.5, 86399.75}) {
+        SCOPED_TRACE(clock);
+        f.platform.clock = clock;
+        for (Picture& picture : f.game.window.minePictures)
+            picture.visible = true;
+        newGame(f.game);
+        EXPECT_THAT(f.shownMines(), ElementsAre());
+    }
 }
 
 TEST(LevelCompletion, TicksDoNothingOffTheExit)

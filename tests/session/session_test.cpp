@@ -153,5 +153,50 @@ TEST_F(SessionTest, TheExitAndTheMainCloseBoxEndTheProgramAndNothingRunsAfter)
     }
 }
 
+struct KeyCase {
+    int virtualKey;
+    const char* key;
+    bool steps;
+};
+
+TEST(Keys, ModifiersAloneRaiseNoStepAndEveryOtherKeyDoes)
+{
+    const KeyCase cases[] = {
+        {17, "Ctrl", false},          {162, "left Ctrl", false},    {163, "right Ctrl", false},
+        {18, "Alt", false},           {164, "left Alt", false},     {165, "right Alt, AltGr", false},
+        {91, "left Windows", false},  {92, "right Windows", false}, {16, "Shift", true},
+        {160, "left Shift", true},    {161, "right Shift", true},   {20, "Caps Lock", true},
+        {93, "context menu", true},   {65, "A", true},              {81, "Q", true},
+        {37, "left arrow", true},     {13, "Enter", true},          {0, "a key with no code", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        FakePlatform platform;
+        RecordingScreen screen;
+        Session session(platform, screen);
+        session.start();
+        // Before the first new game a step has no lives left: it ends in the game over box.
+        session.handle(event::Key{c.virtualKey});
+        EXPECT_EQ(platform.boxes.size(), c.steps ? 1u : 0u);
+        EXPECT_EQ(session.game().state.cell, c.steps ? 1 : 0);
+    }
+}
+
+TEST_F(SessionTest, AModifierAloneInAGameMovesNothingAndCostsNothing)
+{
+    menu(Command::NewGame);
+    state().mines = {0, 0, 0, 1, 0, 0, 0};  // on the start cell: a step in place costs a life
+    const std::string word = session.game().window.rmin.caption;
+    for (int modifier : {17, 18, 91, 165})
+        key(modifier);
+    EXPECT_EQ(state().lives, 5);
+    EXPECT_EQ(screen.shown<Label>(WindowId::Game, GameControl::life).caption, "5");
+    EXPECT_EQ(screen.shown<Label>(WindowId::Game, GameControl::rmin).caption, word);
+    EXPECT_TRUE(platform.boxes.empty());
+    key(16);
+    EXPECT_EQ(state().lives, 4) << "Shift is a step in place, onto the mine";
+    EXPECT_TRUE(screen.shown<Picture>(WindowId::Game, GameControl::m4).visible);
+}
+
 }  // namespace
 }  // namespace trempal

@@ -2,6 +2,7 @@
 #include "rules/field.h"
 #include "support/qt_game.h"
 
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -285,6 +286,128 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_FALSE(view->isVisible());
 }
 
+// The pixels of the text alone: the caption drawn by a label of the same font and size on the window's face.
+QImage drawnAlone(QLabel* label)
+{
+    QLabel alone(label->text());
+    alone.setFont(label->font());
+    alone.setFixedSize(label->size());
+    alone.setAlignment(label->alignment());
+    alone.setMargin(0);
+    alone.setIndent(0);
+    alone.setAutoFillBackground(true);
+    alone.setPalette(label->window()->palette());
+    return alone.grab().toImage();
+}
+
+TEST_F(Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    const auto values = controls(GameWindow{});
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (std::holds_alternative<const Label*>(values[i])) {
+            EXPECT_TRUE(control(i)->autoFillBackground()) << "the main window's labels stay opaque";
+        }
+    session.records().offerRecord(12);
+    menu("pobed");
+    ASSERT_TRUE(recordEntry() && winnerView());
+    const auto expectWhole = [](qt::Form* form, auto id) {
+        SCOPED_TRACE(static_cast<int>(id));
+        auto* caption = static_cast<QLabel*>(form->widget(id));
+        const QImage alone = drawnAlone(caption);
+        const QImage shown = form->grab().toImage().copy(caption->geometry());
+        const QRgb face = alone.pixel(alone.width() - 1, alone.height() - 1);
+        int ink = 0, lost = 0;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x) {
+                if (alone.pixel(x, y) == face)
+                    continue;
+                ++ink;
+                lost += shown.pixel(x, y) != alone.pixel(x, y);
+            }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    for (auto id : {RecordEntryControl::Label1, RecordEntryControl::Label2, RecordEntryControl::Label3,
+                    RecordEntryControl::Label4})
+        expectWhole(recordEntry(), id);
+    for (auto id : {WinnerViewControl::Label2, WinnerViewControl::Label3})
+        expectWhole(winnerView(), id);
+}
+
+TEST_F(Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    menu("pobed");
+    ASSERT_NE(winnerView(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(winnerView()));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    menu("pobed");
+    EXPECT_TRUE(QTest::qWaitForWindowActive(winnerView()));
+    EXPECT_EQ(QApplication::activeWindow(), winnerView());
+}
+
+TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    session.records().offerRecord(1);
+    menu("pobed");
+    ASSERT_TRUE(recordEntry() && winnerView());
+    struct Line {
+        qt::Form* form;
+        int number;
+        int follower;  // -1 when nothing follows it
+        QRect laidOut, followerLaidOut;
+    };
+    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(qt::px(l), qt::px(t), qt::px(w), qt::px(h)); };
+    const Line lines[] = {
+        {recordEntry(), int(RecordEntryControl::Label2), int(RecordEntryControl::Label3), place(2880, 360, 375, 255),
+         place(3240, 360, 975, 255)},
+        {winnerView(), int(WinnerViewControl::Label2), int(WinnerViewControl::Label3), place(2640, 600, 375, 375),
+         place(3120, 600, 855, 375)},
+        {&window().form(), int(GameControl::Label2), -1, place(3720, 240, 615, 495), {}},
+        {&window().form(), int(GameControl::life), -1, place(3000, 5160, 495, 375), {}},
+    };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        session.records().tabl.window->Label2.caption = shown;
+        session.records().tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        session.present();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(shown) + " in " + line.form->windowTitle().toStdString() + " " +
+                         std::to_string(line.number));
+            auto* number = static_cast<QLabel*>(line.form->widget(line.number));
+            const int text = QFontMetrics(number->font()).horizontalAdvance(number->text());
+            const int grown = std::max(0, text - line.laidOut.width());
+            EXPECT_EQ(number->geometry(), line.laidOut.adjusted(0, 0, grown, 0));
+            EXPECT_GE(number->width(), text) << "the whole number shows";
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (line.follower >= 0) {
+                EXPECT_EQ(line.form->widget(line.follower)->geometry(), line.followerLaidOut.translated(grown, 0));
+            }
+        }
+    }
+    // Back at a number that fits, everything stands as laid out again.
+    session.records().tabl.window->Label2.caption = "5";
+    session.present();
+    EXPECT_EQ(recordEntry()->widget(RecordEntryControl::Label2)->geometry(), place(2880, 360, 375, 255));
+    EXPECT_EQ(recordEntry()->widget(RecordEntryControl::Label3)->geometry(), place(3240, 360, 975, 255));
+}
+
+TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
+{
+    session.records().offerRecord(4);
+    session.present();
+    auto* box = static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1));
+    box->setText("АняБоря");
+    box->setCursorPosition(3);
+    QApplication::clipboard()->setText("\r\nи\r\n");
+    box->paste();
+    EXPECT_EQ(box->text(), "Аня иБоря");
+    EXPECT_EQ(box->cursorPosition(), 5) << "the cursor stays after what was pasted";
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
+}
+
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 {
     session.records().offerRecord(4);
@@ -363,13 +486,88 @@ bool endsTheProgram(QWidget& window, std::function<void()> how)
     return ended;
 }
 
+TEST_F(Commands, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(Qt::Key_F2);
+    state().mines = {0, 0, 0, 0, 2, 0, 0};
+    key(Qt::Key_Right);
+    ASSERT_TRUE(control(GameControl::m5)->isVisible()) << "the hit shows its mine";
+    const auto shownMines = [&] {
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < std::size(kGameControls); ++i)
+            if (kGameControls[i].picture == Asset::Mine && control(i)->isVisible())
+                shown.push_back(kGameControls[i].name[1] - '0');
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    state().mines = {0, 3, 17, 0, 44, 0, 9};
+    placeMinePictures(state(), values());
+    doubleClickExitPicture();
+    ASSERT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
+    key(Qt::Key_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    state().mines = {0, 3, 17, 0, 44, 0, 9};
+    placeMinePictures(state(), values());
+    doubleClickExitPicture();
+    EXPECT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
+}
+
+TEST_F(Commands, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(Qt::Key_F2);
+    state().mines = {0, 0, 9, 0, 0, 0, 0};
+    placeMinePictures(state(), values());
+    session.present();
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QWindow* handle = window().windowHandle();
+        const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
+        QTest::mousePress(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+        QTest::mouseDClick(handle, button, {}, at);
+        QTest::mouseRelease(handle, button, {}, at);
+    }
+    for (const Picture& picture : values().minePictures)
+        EXPECT_FALSE(picture.visible);
+    doubleClickExitPicture();
+    EXPECT_TRUE(control(GameControl::m3)->isVisible()) << "the left button's double click still shows them";
+}
+
+TEST_F(Commands, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    EXPECT_TRUE(endsTheProgram(window(), [&] {
+        QApplication::setActiveWindow(&window());
+        key(Qt::Key_Q, Qt::ControlModifier);
+    }));
+    EXPECT_TRUE(platform.boxes.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
+                             Qt::Key_Super_R}) {
+        // Sent as the window system would; QTest has no text for some of these keys.
+        QKeyEvent press(QEvent::KeyPress, modifier, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &press);
+        EXPECT_TRUE(platform.boxes.empty()) << std::hex << modifier;
+    }
+    EXPECT_EQ(state().cell, 0);
+    EXPECT_FALSE(control(GameControl::igrok)->isVisible());
+    key(Qt::Key_Shift);
+    EXPECT_THAT(platform.boxes, ElementsAre(Box{"GAME OVER", "Конец игры", BoxStyle::Warning}));
+    EXPECT_EQ(state().cell, 1);
+}
+
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
 {
     menu("pobed");
     ASSERT_TRUE(winnerView() && winnerView()->isVisible());
-    // Ctrl is a key of its own and runs a step first, so a game is under way and no mine is on the start.
-    key(Qt::Key_F2);
-    state().mines = {};
     EXPECT_TRUE(endsTheProgram(window(), [&] {
         QApplication::setActiveWindow(&window());
         key(Qt::Key_Q, Qt::ControlModifier);
@@ -392,7 +590,8 @@ TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
         {Qt::Key_A, 65},      {Qt::Key_Z, 90},       {Qt::Key_0, 48},      {Qt::Key_9, 57},
         {Qt::Key_F1, 112},    {Qt::Key_F2, 113},     {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
         {Qt::Key_Shift, 16},  {Qt::Key_Control, 17}, {Qt::Key_Alt, 18},    {Qt::Key_Escape, 27},
-        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0},
+        {Qt::Key_Space, 32},  {Qt::Key_unknown, 0},  {Qt::Key_Adiaeresis, 0}, {Qt::Key_AltGr, 165},
+        {Qt::Key_Meta, 91},   {Qt::Key_Super_L, 91}, {Qt::Key_Super_R, 92},
     };
     for (const auto& [qtKey, code] : cases)
         EXPECT_EQ(qt::virtualKey(qtKey), code) << std::hex << qtKey;

@@ -1,10 +1,14 @@
 // The Qt platform's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
 #include "records/record_files.h"
 #include "support/boxes.h"
+#include "support/qt_game.h"
 #include "window/qt/platform.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QStyle>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,58 @@ TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
     EXPECT_EQ(bytes("reco.txt"), "\r\n");
     EXPECT_EQ(readName(platform), "");
     EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"reco.txt"})) << "no leftovers";
+}
+
+// The real Qt windows on the real Qt platform, with the table under a home folder of the test's own.
+struct Home {
+    Home() { qputenv("XDG_DATA_HOME", home.path().toUtf8()); }
+    QTemporaryDir home;
+};
+
+class RealWindows : public ::testing::Test, protected Home, protected testing::QtGame<qt::QtPlatform> {
+protected:
+    testing::BoxAnswerer boxes;
+};
+
+TEST_F(RealWindows, EveryBoxIsWideEnoughForItsTitleBesideTheTitleBarsButtons)
+{
+    const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int titleBar = window().style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    std::vector<std::pair<std::string, int>> widths;
+    boxes.whileOpen = [&](const testing::SeenBox& seen) {
+        widths.emplace_back(seen.title, QApplication::activeModalWidget()->width());
+    };
+    QTest::keyClick(&window(), Qt::Key_A);  // GAME OVER: the narrowest text
+    menu("prog");
+    ASSERT_EQ(widths.size(), 2u);
+    for (const auto& [title, width] : widths) {
+        SCOPED_TRACE(title);
+        // The title, an icon and three buttons beside it: as wide as any window manager's title bar needs.
+        EXPECT_GE(width, titleFont.horizontalAdvance(qt::text(title)) + 5 * titleBar);
+    }
+}
+
+TEST_F(RealWindows, AWarningRaisedFromPobedaIsOwnedByIt)
+{
+    QFile blocker(home.path() + "/trempal");  // a file where the table's folder should be: every write fails
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    session.records().offerRecord(4);
+    session.present();
+    qt::Form* entry = screen.form(WindowId::RecordEntry);
+    entry->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    QWidget* owner = nullptr;
+    boxes.whileOpen = [&](const testing::SeenBox&) { owner = QApplication::activeModalWidget()->parentWidget(); };
+    QTest::mouseClick(entry->widget(RecordEntryControl::Command1), Qt::LeftButton);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(owner, entry);
+
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    menu("prog");  // About, from the main window
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(owner, &window());
 }
 
 TEST(QtBoxes, ShowTheirTextUnderTheirTitleWithTheIconOfTheirStyle)

@@ -78,6 +78,11 @@ shot
 check "the empty grid stands where the layout puts it, with no player on it" grid
 check "the start cell is empty before a new game" is $(player 1) $white
 
+# Ctrl and the Windows key alone are the first half of a shortcut, not a step.
+xdotool key ctrl super
+sleep 0.5
+check "Ctrl or the Windows key alone before a new game ends nothing" gone 'Конец игры'
+
 # Before the first new game there are no lives: any key ends a game that never started.
 xdotool key Right
 check "a key press before a new game shows «Конец игры»" shown 'Конец игры'
