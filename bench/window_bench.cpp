@@ -16,7 +16,7 @@ namespace {
 void keyPressWithRepaint(benchmark::State& state)
 {
     testing::QtGame<> g;
-    qt::MainWindow& window = g.window();
+    QMainWindow& window = g.window();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never exposed");
         return;

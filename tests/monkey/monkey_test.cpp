@@ -164,7 +164,8 @@ private:
     GameWindow& values() { return session_.game().window; }
     qt::Form* recordEntry() { return screen_.form(WindowId::RecordEntry); }
     qt::Form* winnerViewForm() { return screen_.form(WindowId::WinnerView); }
-    QWidget* exitPicture() { return window_.form().widget(GameControl::exit1); }
+    qt::Form& gameForm() { return *screen_.form(WindowId::Game); }
+    QWidget* exitPicture() { return gameForm().widget(GameControl::exit1); }
 
     int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
     bool chance(int percent) { return roll(100) < percent; }
@@ -364,11 +365,11 @@ private:
 
     std::string doubleClickAnywhere()
     {
-        const QPoint at(roll(window_.form().width()), roll(window_.form().height()));
+        const QPoint at(roll(gameForm().width()), roll(gameForm().height()));
         const std::string before = describe(program());
         const auto exitArea = exitPicture()->geometry();
         QApplication::setActiveWindow(&window_);
-        doubleClick(window_.windowHandle(), window_.form().mapTo(&window_, at));
+        doubleClick(window_.windowHandle(), gameForm().mapTo(&window_, at));
         if (!exitArea.contains(at))
             expect(describe(program()) == before, "a double click off the exit changed the game: " + before);
         return "double click at (" + std::to_string(at.x()) + "," + std::to_string(at.y()) + ")";
@@ -508,9 +509,9 @@ private:
             expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
             expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
             const QPoint exitPlace(qt::px(playerPlace(kExitCell).left), qt::px(playerPlace(kExitCell).top));
-            expect(window_.form().widget(GameControl::igrok)->pos() == exitPlace,
+            expect(gameForm().widget(GameControl::igrok)->pos() == exitPlace,
                    "the smiley is not on the exit in its box");
-            expect(static_cast<QLabel*>(window_.form().widget(GameControl::Label2))->text() ==
+            expect(static_cast<QLabel*>(gameForm().widget(GameControl::Label2))->text() ==
                        QString::number(state().level),
                    "the level label in the exit box is not the level just completed");
         } else if (b.title == "Конец игры") {
@@ -545,7 +546,7 @@ private:
     // After every event every widget shows its value; the rules' own invariants are the headless monkey's.
     void check()
     {
-        checkForm(window_.form(), controls(values()));
+        checkForm(gameForm(), controls(values()));
         checkRecordWindow(program().records().tabl, recordEntry());
         checkRecordWindow(program().records().tabl2, winnerViewForm());
         checkTimer();
@@ -603,9 +604,9 @@ private:
     SeededClock platform_;
     qt::QtScreen screen_;
     Session session_{platform_, screen_};
-    qt::MainWindow& window_ = start();
+    QMainWindow& window_ = start();
 
-    qt::MainWindow& start()
+    QMainWindow& start()
     {
         screen_.deliver = [this](const Event& e) { session_.handle(e); };
         session_.start();

@@ -23,9 +23,10 @@ struct QtGame {
         session.start();
     }
 
-    qt::MainWindow& window() { return *screen.mainWindow(); }
+    QMainWindow& window() { return *screen.mainWindow(); }
+    qt::Form& gameForm() { return *screen.form(WindowId::Game); }
     template <class Id>
-    QWidget* control(Id id) { return window().form().widget(id); }
+    QWidget* control(Id id) { return gameForm().widget(id); }
     QLabel* label(GameControl id) { return static_cast<QLabel*>(control(id)); }
     GameState& state() { return session.game().state; }
     GameWindow& values() { return session.game().window; }

@@ -81,13 +81,13 @@ void expectBuiltAsLaidOut(const qt::Form& form, WindowId id, std::span<const Con
 TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
 {
     EXPECT_EQ(window().windowTitle(), "Тремпаль  v.2.0");
-    EXPECT_EQ(window().form().size(), QSize(402, 382));
-    EXPECT_EQ(window().form().mapTo(&window(), QPoint(0, 0)).y(), window().menuBar()->height());
-    EXPECT_EQ(window().form().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
+    EXPECT_EQ(gameForm().size(), QSize(402, 382));
+    EXPECT_EQ(gameForm().mapTo(&window(), QPoint(0, 0)).y(), window().menuBar()->height());
+    EXPECT_EQ(gameForm().mapToGlobal(QPoint(0, 0)), QPoint(201, 160));
     EXPECT_FALSE(window().windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
     const GameWindow fresh;
-    expectBuiltAsLaidOut(window().form(), WindowId::Game, controls(fresh));
+    expectBuiltAsLaidOut(gameForm(), WindowId::Game, controls(fresh));
     for (std::size_t i = 0; i < std::size(kGameControls); ++i)
         EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
     const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
@@ -135,7 +135,7 @@ TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
             if (const auto* label = std::get_if<const Label*>(&values[i]))
                 fits(form.widget(i), (*label)->caption);
     };
-    everyLabel(window().form(), GameWindow{});
+    everyLabel(gameForm(), GameWindow{});
     for (const char* word : {"Есть", "Нет"})
         fits(control(GameControl::rmin), word);
     for (const char* lives : {"5", "0", "-1"})
@@ -363,8 +363,8 @@ TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
          place(3240, 360, 975, 255)},
         {winnerView(), int(WinnerViewControl::Label2), int(WinnerViewControl::Label3), place(2640, 600, 375, 375),
          place(3120, 600, 855, 375)},
-        {&window().form(), int(GameControl::Label2), -1, place(3720, 240, 615, 495), {}},
-        {&window().form(), int(GameControl::life), -1, place(3000, 5160, 495, 375), {}},
+        {&gameForm(), int(GameControl::Label2), -1, place(3720, 240, 615, 495), {}},
+        {&gameForm(), int(GameControl::life), -1, place(3000, 5160, 495, 375), {}},
     };
     for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
         session.records().tabl.window->Label2.caption = shown;

@@ -60,7 +60,7 @@ private:
 
 }  // namespace
 
-Form::Form(WindowId id, std::span<const ControlValue> values, QWidget* parent) : QWidget(parent), id_(id)
+Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
 {
     const WindowLayout& window = windowLayout(id);
     setWindowTitle(text(window.caption));

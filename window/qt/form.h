@@ -25,7 +25,7 @@ QString text(std::string_view utf8);
 // The client area of a window; for the record windows also the window itself.
 class Form final : public QWidget {
 public:
-    Form(WindowId id, std::span<const ControlValue> values, QWidget* parent = nullptr);
+    Form(WindowId id, std::span<const ControlValue> values);
 
     // Brings every widget to the value of the same index.
     void update(std::span<const ControlValue> values);

@@ -36,49 +36,6 @@ int virtualKey(int qtKey)
     return keys.value(qtKey, 0);
 }
 
-MainWindow::MainWindow(std::span<const ControlValue> values)
-{
-    const WindowLayout& window = windowLayout(WindowId::Game);
-    setWindowTitle(text(window.caption));
-    // A close box and nothing to maximise or minimise.
-    setWindowFlags(kWindowFlags);
-    form_ = new Form(WindowId::Game, values, this);
-    form_->deliver = [this](const Event& e) { deliver(e); };
-    setCentralWidget(form_);
-    buildMenu();
-    // The client area, below the menu bar, stands where the layout puts it.
-    const int menuHeight = menuBar()->sizeHint().height();
-    setFixedSize(form_->width(), form_->height() + menuHeight);
-    setGeometry(QRect(QPoint(px(window.screenLeft), px(window.screenTop) - menuHeight), size()));
-}
-
-void MainWindow::buildMenu()
-{
-    QHash<QString, QMenu*> menus;
-    for (const MenuItem& item : kMenu) {
-        QMenu* parent = menus.value(text(item.parent));
-        if (item.opensList()) {
-            QMenu* menu = parent ? parent->addMenu(text(item.caption)) : menuBar()->addMenu(text(item.caption));
-            menus.insert(text(item.name), menu);
-            continue;
-        }
-        // Qt takes a shortcut before the key press, so F2, Ctrl+Q and F1 never reach the step.
-        QAction* action = parent->addAction(text(item.caption));
-        action->setObjectName(text(item.name));
-        action->setShortcut(QKeySequence(text(item.shortcut)));
-        if (item.command)
-            connect(action, &QAction::triggered, this, [this, c = *item.command] { deliver(event::Menu{c}); });
-    }
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) { deliver(event::Key{virtualKey(event->key())}); }
-
-void MainWindow::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    deliver(event::Closed{WindowId::Game});
-}
-
 QtScreen::QtScreen()
 {
     timer_.setInterval(Timer::intervalMs);
@@ -87,8 +44,8 @@ QtScreen::QtScreen()
 
 QtScreen::~QtScreen()
 {
-    delete recordEntry_;
-    delete winnerView_;
+    for (Form* form : {forms_[1].data(), forms_[2].data()})
+        delete form;
     delete main_;
 }
 
@@ -98,47 +55,78 @@ void QtScreen::send(const Event& event)
         deliver(event);
 }
 
-Form* QtScreen::form(WindowId window)
-{
-    switch (window) {
-    case WindowId::Game: return main_ ? &main_->form() : nullptr;
-    case WindowId::RecordEntry: return recordEntry_;
-    case WindowId::WinnerView: return winnerView_;
-    }
-    return nullptr;
-}
-
 QWidget* QtScreen::top(WindowId window)
 {
-    if (window == WindowId::Game)
-        return main_;
-    return form(window);
+    return window == WindowId::Game ? static_cast<QWidget*>(main_) : form(window);
 }
 
 void QtScreen::make(WindowId window, std::span<const ControlValue> values)
 {
-    if (window == WindowId::Game) {
-        main_ = new MainWindow(values);
-        main_->deliver = [this](const Event& e) { send(e); };
-        return;
-    }
-    auto* made = new Form(window, values);
-    made->setWindowFlags(kWindowFlags);
     const WindowLayout& l = windowLayout(window);
-    made->setGeometry(QRect(QPoint(px(l.screenLeft), px(l.screenTop)), made->size()));
+    auto* made = new Form(window, values);
     made->deliver = [this](const Event& e) { send(e); };
-    (window == WindowId::RecordEntry ? recordEntry_ : winnerView_) = made;
+    forms_[static_cast<std::size_t>(window)] = made;
+    QWidget* shown = made;
+    if (window == WindowId::Game) {
+        main_ = new QMainWindow;
+        main_->setWindowTitle(made->windowTitle());
+        main_->setCentralWidget(made);
+        main_->installEventFilter(this);
+        makeMenu();
+        shown = main_;
+    }
+    // A close box and nothing to maximise or minimise.
+    shown->setWindowFlags(kWindowFlags);
+    // The client area, below the menu bar, stands where the layout puts it.
+    const int menuHeight = main_ && shown == main_ ? main_->menuBar()->sizeHint().height() : 0;
+    shown->setFixedSize(made->width(), made->height() + menuHeight);
+    shown->setGeometry(QRect(QPoint(px(l.screenLeft), px(l.screenTop) - menuHeight), shown->size()));
+}
+
+void QtScreen::makeMenu()
+{
+    QHash<QString, QMenu*> menus;
+    for (const MenuItem& item : kMenu) {
+        QMenu* parent = menus.value(text(item.parent));
+        if (item.opensList()) {
+            QMenu* menu = parent ? parent->addMenu(text(item.caption)) : main_->menuBar()->addMenu(text(item.caption));
+            menus.insert(text(item.name), menu);
+            continue;
+        }
+        // Qt takes a shortcut before the key press, so F2, Ctrl+Q and F1 never reach the step.
+        QAction* action = parent->addAction(text(item.caption));
+        action->setObjectName(text(item.name));
+        action->setShortcut(QKeySequence(text(item.shortcut)));
+        if (item.command)
+            QObject::connect(action, &QAction::triggered, main_, [this, c = *item.command] { send(event::Menu{c}); });
+    }
+}
+
+bool QtScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != main_)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        send(event::Key{virtualKey(static_cast<QKeyEvent*>(event)->key())});
+        return true;
+    }
+    if (event->type() == QEvent::Close) {
+        // What the close box does is the game's to say.
+        event->ignore();
+        send(event::Closed{WindowId::Game});
+        return true;
+    }
+    return false;
 }
 
 void QtScreen::destroy(WindowId window)
 {
-    QPointer<Form>& form = window == WindowId::RecordEntry ? recordEntry_ : winnerView_;
     // It may be the window whose close box is being handled right now.
-    if (form) {
-        form->hide();
-        form->deleteLater();
+    if (Form* f = form(window)) {
+        f->hide();
+        f->deleteLater();
     }
-    form = nullptr;
+    forms_[static_cast<std::size_t>(window)] = nullptr;
 }
 
 void QtScreen::update(WindowId window, std::span<const ControlValue> values)

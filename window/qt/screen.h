@@ -8,29 +8,14 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
+
 namespace trempal::qt {
 
 // The Windows virtual-key code of a Qt key; 0 for a key that has none.
 int virtualKey(int qtKey);
 
-class MainWindow final : public QMainWindow {
-public:
-    explicit MainWindow(std::span<const ControlValue> values);
-
-    Form& form() { return *form_; }
-    std::function<void(const Event&)> deliver;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildMenu();
-
-    Form* form_;
-};
-
-class QtScreen final : public Screen {
+class QtScreen final : public Screen, private QObject {
 public:
     QtScreen();
     ~QtScreen() override;
@@ -38,8 +23,8 @@ public:
     // Where every event of every window goes.
     std::function<void(const Event&)> deliver;
 
-    MainWindow* mainWindow() { return main_; }
-    Form* form(WindowId window);
+    QMainWindow* mainWindow() { return main_; }
+    Form* form(WindowId window) { return forms_[static_cast<std::size_t>(window)]; }
     QTimer& timer() { return timer_; }
 
     void make(WindowId window, std::span<const ControlValue> values) override;
@@ -53,10 +38,12 @@ public:
 private:
     QWidget* top(WindowId window);
     void send(const Event& event);
+    void makeMenu();
+    // The main window's keys and its close box.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
-    MainWindow* main_ = nullptr;
-    QPointer<Form> recordEntry_;
-    QPointer<Form> winnerView_;
+    QMainWindow* main_ = nullptr;
+    std::array<QPointer<Form>, 3> forms_;  // by WindowId; the main window's is its client area
     QTimer timer_;
 };
 
