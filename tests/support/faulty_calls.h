@@ -35,7 +35,12 @@ public:
     {
         return call("lock " + folder, [&] { return real().lock(folder, out); });
     }
-    int unlock(Handle handle) override { return call("unlock", [&] { return real().unlock(handle); }); }
+    // A close that fails has still let the file go, as the systems do: so the real one runs either way.
+    int unlock(Handle handle) override
+    {
+        const int result = real().unlock(handle);
+        return call("unlock", [&] { return result; });
+    }
     int openToRead(const std::string& path, Handle& out) override
     {
         return call("openToRead " + path, [&] { return real().openToRead(path, out); });
@@ -57,7 +62,11 @@ public:
         return call("write", [&] { return real().write(handle, bytes); });
     }
     int flush(Handle handle) override { return call("flush", [&] { return real().flush(handle); }); }
-    int close(Handle handle) override { return call("close", [&] { return real().close(handle); }); }
+    int close(Handle handle) override
+    {
+        const int result = real().close(handle);
+        return call("close", [&] { return result; });
+    }
     int resolve(const std::string& link, std::string& target) override
     {
         return call("resolve " + link, [&] { return real().resolve(link, target); });
