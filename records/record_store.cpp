@@ -5,6 +5,7 @@
 
 #include "records/record_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -20,12 +21,18 @@ constexpr std::string_view kMarker = "pair~commit";
 
 std::string join(const std::string& folder, std::string_view file) { return folder + kPathSeparator + std::string(file); }
 
-// The end of the last whole UTF-8 character at or before `size`.
+// The end of the last whole UTF-8 character within the first `size` bytes of `text`.
 std::size_t characterBoundary(std::string_view text, std::size_t size)
 {
-    while (size > 0 && size < text.size() && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
-        --size;
-    return size;
+    size = std::min(size, text.size());
+    std::size_t start = size;
+    while (start > 0 && size - start < 4 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return size;
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start - 1 + length <= size ? size : start - 1;
 }
 
 // Holds the table's lock for one access. A read goes on without it when it cannot be had (a folder that is
@@ -130,7 +137,8 @@ std::optional<std::string> RecordStore::readItem(const std::string& folder, std:
     if (!bytes)
         return std::nullopt;
     std::string text = encoding_.decode(*bytes);
-    if (text.size() > kLongestLine)
+    // A first line cut at the longest line ends on a whole character.
+    if (text.find_first_of("\r\n") == std::string::npos && (text.size() > kLongestLine || bytes->size() == kLongestLine))
         text.resize(characterBoundary(text, kLongestLine));
     return text;
 }

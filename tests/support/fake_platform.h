@@ -88,13 +88,14 @@ public:
         std::filesystem::create_directories(folder());
         std::ofstream(folder() / std::string(name), std::ios::binary) << bytes;
     }
-    // Every name in the table's folder, in order.
+    // Every name in the table's folder, in order; but for the lock file that Windows needs and that stays for good.
     std::vector<std::string> inFolder()
     {
         std::vector<std::string> names;
         std::error_code missing;
         for (const auto& entry : std::filesystem::directory_iterator(folder(), missing))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "trempal.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

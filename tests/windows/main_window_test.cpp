@@ -319,26 +319,21 @@ TEST_F(Win32Window, APastedNameStaysOnOneLine)
     EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
 }
 
-TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
+TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
     key(VK_RIGHT);
     ASSERT_NE(window.recordEntry(), nullptr);
-    HWND name = window.recordEntry()->control("Text1");
-    SetWindowTextW(name, L"Вася");
-    // While the warning is up, every window of the program waits for it.
-    bool tablHeld = false;
-    boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(window.recordEntry()->hwnd()); };
+    SetWindowTextW(window.recordEntry()->control("Text1"), L"Вася");
     SendMessageW(window.recordEntry()->control("Command1"), BM_CLICK, 0, 0);
     pump();
-    ASSERT_EQ(boxes.seen.size(), 2u);
-    EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
-    EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
-    EXPECT_TRUE(tablHeld);
-    EXPECT_TRUE(IsWindowEnabled(window.recordEntry()->hwnd()));
-    EXPECT_TRUE(IsWindowVisible(window.recordEntry()->hwnd()));
-    EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Вася");
-    EXPECT_EQ(file("reco.txt"), "(missing)");
+    ASSERT_EQ(boxes.seen.size(), 1u) << "only the game over's box, no warning";
+    EXPECT_FALSE(IsWindowVisible(window.recordEntry()->hwnd()));
+    EXPECT_EQ(file("reco.txt"), "\xEF\xBB\xBF" "Вася\r\n") << "code page 1252 has no Cyrillic letters";
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    EXPECT_EQ(BoxAnswerer::text(window.winnerView()->control("Label1")), "Вася");
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)
