@@ -207,8 +207,8 @@ std::optional<StoreFailure> RecordStore::store(std::string_view level, std::stri
     FileStatus status;
     if (const int error = calls_.status(folder, status); error != 0)
         return StoreFailure{levelPath, failureReason(error)};
-    if (status.kind != FileKind::Folder || status.link)
-        return StoreFailure{levelPath, failureReason(status.kind == FileKind::Folder ? kForeign : ENOTDIR)};
+    if (status.kind != FileKind::Folder)
+        return StoreFailure{levelPath, failureReason(ENOTDIR)};
     if (!status.ours)
         return StoreFailure{levelPath, failureReason(kForeign)};
     const Lock lock(calls_, folder);

@@ -27,15 +27,26 @@ void check(bool holds, const char* promise)
 // One record file on disk, read back through the store as a game over reads it.
 std::int16_t levelReadFrom(std::string_view content)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/trempal-fuzz-XXXXXX";
-        check(mkdtemp(pattern) != nullptr, "a folder for the level file can be made");
-        return std::string(pattern);
-    }();
+    // Made once, and taken away again when the fuzzer ends.
+    static const struct Scratch {
+        std::string folder;
+        Scratch()
+        {
+            char pattern[] = "/tmp/trempal-fuzz-XXXXXX";
+            check(mkdtemp(pattern) != nullptr, "a folder for the level file can be made");
+            folder = pattern;
+        }
+        ~Scratch()
+        {
+            std::remove((folder + "/rec.txt").c_str());
+            rmdir(folder.c_str());
+        }
+    } scratch;
+    const std::string& folder = scratch.folder;
     FILE* file = std::fopen((folder + "/rec.txt").c_str(), "wb");
     check(file && std::fwrite(content.data(), 1, content.size(), file) == content.size() && std::fclose(file) == 0,
           "the level file can be written");
-    RecordStore store([] { return folder; });
+    RecordStore store([&] { return folder; });
     return store.readLevel();
 }
 

@@ -114,6 +114,17 @@ TEST(StoreOnDisk, ALinkToARegularFileReplacesItsTargetAndStays)
     EXPECT_EQ(d.store.readPair().name, "Борис");
 }
 
+TEST(StoreOnDisk, ATableFolderThatIsALinkToAFolderOfThePlayersIsUsed)
+{
+    FakePlatform platform;
+    const fs::path real = platform.folder().parent_path() / "kept-elsewhere";
+    fs::create_directory(real);
+    fs::create_directory_symlink(real, platform.folder());
+    ASSERT_EQ(platform.recordStore().store("9", "Борис"), std::nullopt);
+    EXPECT_EQ(platform.recordStore().readPair().name, "Борис");
+    EXPECT_TRUE(fs::exists(real / "reco.txt"));
+}
+
 // Runs `read` in a child whose address space is capped at `mib`, so reading more than that ends it.
 void withinMemory(std::size_t mib, const std::function<void()>& read)
 {
