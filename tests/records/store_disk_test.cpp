@@ -227,6 +227,7 @@ TEST(StoreOnDisk, AFullDiskKeepsTheOldPairAndSaysSo)
 }
 
 // Two games store 200 pairs each at once while a third reads the table: every pair seen is one a game stored.
+// Their levels (100 and up, 1100 and up) never meet the table's first level, 4.
 TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
 {
     Disk d;
@@ -239,7 +240,7 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
         if (writers[w] == 0) {
             RecordStore store([&] { return folder; });
             for (int i = 0; i < kStores; ++i)
-                if (store.store(std::to_string(w * 1000 + i), (w ? "B" : "A") + std::to_string(i)))
+                if (store.store(std::to_string(w * 1000 + 100 + i), (w ? "B" : "A") + std::to_string(i)))
                     _exit(1);
             _exit(0);
         }
@@ -248,7 +249,7 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
     auto whole = [](const RecordStore::Pair& pair) {
         if (pair.level == 4)
             return pair.name == "Аня";
-        return pair.name == (pair.level >= 1000 ? "B" : "A") + std::to_string(pair.level % 1000);
+        return pair.name == (pair.level >= 1000 ? "B" : "A") + std::to_string(pair.level % 1000 - 100);
     };
     int seen = 0, torn = 0, running = 2;
     while (running > 0) {
@@ -267,7 +268,7 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
     const RecordStore::Pair last = reader.readPair();
     std::cout << seen << " pairs read while the two games stored, " << torn << " torn\n";
     EXPECT_EQ(torn, 0);
-    EXPECT_TRUE(whole(last) && last.level % 1000 == kStores - 1) << "the last store of one game: " << last.level;
+    EXPECT_TRUE(whole(last) && last.level % 1000 == 100 + kStores - 1) << "the last store of one game: " << last.level;
     EXPECT_EQ(d.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
 }
 
