@@ -70,6 +70,8 @@ public:
     void hideWinner();  // OK of `tabl2`
 
 private:
+    bool store(std::string_view level, std::string_view name);  // a failure is told to the player
+
     Platform& platform_;
     const Label& gameLevel_;
 };

@@ -4,7 +4,7 @@
 // from the layout tables and brings them up to date after every event and before every modal box, so no
 // handler sees a toolkit type and the rules run without a display. Places are whole twips (15 to a pixel),
 // kept here exactly as set, so a read-back is exact on any screen. Everything outside the process (boxes,
-// the clock, the record files) goes through `Platform`, which a test replaces.
+// the clock, the record store) goes through `Platform`, which a test replaces.
 #pragma once
 
 #include <optional>
@@ -12,6 +12,8 @@
 #include <string_view>
 
 namespace trempal {
+
+class RecordStore;
 
 using Twips = int;
 
@@ -90,16 +92,8 @@ public:
     // Seconds since local midnight, with their fraction.
     virtual double timeOfDay() = 0;
 
-    // A file of the winners' table, by name within the table's one folder: its whole content, or nothing
-    // when it cannot be read.
-    virtual std::optional<std::string> readRecordFile(std::string_view name) = 0;
-
-    // Replaces that file whole and at once, making the folder when it is missing. On failure the old file
-    // stays as it was and the result is the reason, in the player's language.
-    virtual std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) = 0;
-
-    // Where the winners' table lives, to name a file in a message.
-    virtual std::string recordPath(std::string_view name) = 0;
+    // The winners' table on this system's disk.
+    virtual RecordStore& recordStore() = 0;
 };
 
 }  // namespace trempal

@@ -627,9 +627,27 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
     EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Аня иБоря");
 }
 
-TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
+TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
+    key(VK_RIGHT);
+    ASSERT_NE(window.recordEntry(), nullptr);
+    SetWindowTextW(window.recordEntry()->control("Text1"), L"Вася");
+    SendMessageW(window.recordEntry()->control("Command1"), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_EQ(boxes.seen.size(), 1u) << "only the game over's box, no warning";
+    EXPECT_FALSE(IsWindowVisible(window.recordEntry()->hwnd()));
+    EXPECT_EQ(file("reco.txt"), "\xEF\xBB\xBF" "Вася\r\n") << "code page 1252 has no Cyrillic letters";
+    window.program().run(Command::WinnerView);
+    window.refresh();
+    ASSERT_NE(window.winnerView(), nullptr);
+    EXPECT_EQ(BoxAnswerer::text(window.winnerView()->control("Label1")), "Вася");
+}
+
+TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
+{
+    std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
+    fs::create_directories(folder / "reco.txt");  // a folder where the name file should be: the store fails
     key(VK_RIGHT);
     ASSERT_NE(window.recordEntry(), nullptr);
     HWND name = window.recordEntry()->control("Text1");
@@ -643,7 +661,7 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     pump();
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
-    EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
+    EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("На месте файла лежит папка."));
     EXPECT_TRUE(tablHeld) << "a box of the main window holds every window still";
     EXPECT_EQ(boxes.seen[1].owner, window.recordEntry()->hwnd()) << "a box raised from Победа is owned by it";
     EXPECT_TRUE(boxes.seen[1].mainHeld);
@@ -651,7 +669,7 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     EXPECT_TRUE(IsWindowEnabled(window.recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(window.recordEntry()->hwnd()));
     EXPECT_EQ(window.program().records.tabl.window->Text1.text, "Вася");
-    EXPECT_EQ(file("reco.txt"), "(missing)");
+    EXPECT_FALSE(fs::exists(folder / "rec.txt")) << "neither file of the pair is written";
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)

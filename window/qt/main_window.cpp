@@ -4,18 +4,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QSpacerItem>
 #include <QStyle>
-#include <QStandardPaths>
 #include <QTime>
 
 namespace trempal::qt {
@@ -104,67 +100,26 @@ void QtPlatform::messageBox(std::string_view message, std::string_view title, Bo
 
 double QtPlatform::timeOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
-std::string QtPlatform::recordPath(std::string_view name)
+namespace {
+
+std::string tableFolder()
 {
 #ifdef Q_OS_WIN
     // The folder the Win32 build uses: the old system folder is not writable on current Windows.
-    const QString folder = qEnvironmentVariable("APPDATA") + "/trempal";
+    return QDir::toNativeSeparators(qEnvironmentVariable("APPDATA") + "/trempal").toStdString();
 #else
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/trempal";
+    return playerDataFolder() + "/trempal";
 #endif
-    return (folder + '/' + text(name)).toStdString();
-}
-
-std::optional<std::string> QtPlatform::readRecordFile(std::string_view name)
-{
-    QFile file(QString::fromStdString(recordPath(name)));
-#ifdef Q_OS_WIN
-    // A table kept by an earlier version carries over until the first write here.
-    if (!file.exists())
-        file.setFileName("C:/windows/system/" + text(name));
-#endif
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll().toStdString();
-}
-
-namespace {
-
-std::string reason(const QFileDevice& file)
-{
-    switch (file.error()) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError: return "Нет доступа на запись к папке или к файлу.";
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError: return "Не удалось записать данные: возможно, диск заполнен.";
-    case QFileDevice::RenameError: return "Не удалось заменить прежний файл новым.";
-    default: return "Ошибка записи файла.";
-    }
 }
 
 }  // namespace
 
-std::optional<std::string> QtPlatform::replaceRecordFile(std::string_view name, std::string_view content)
-{
-    const QString path = QString::fromStdString(recordPath(name));
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return "Не удалось создать папку " + QFileInfo(path).path().toStdString() + ".";
-    // Written beside the old file and renamed over it, so a crash or a full disk never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return reason(file);
-    // A short item stays in Qt's buffer until commit() closes the file, and commit() misses a failure there and
-    // renames the short file over the old one: so the buffer is flushed, and checked, first.
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()) ||
-        !file.flush()) {
-        const std::string why = reason(file);  // before cancelWriting() puts its own words in its place
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return reason(file);
-    return std::nullopt;
-}
+#ifdef Q_OS_WIN
+// A table kept by an earlier version carries over until the first write here.
+QtPlatform::QtPlatform() : store_(tableFolder, systemFileCalls(), RecordStore::plainText(), "C:\\windows\\system") {}
+#else
+QtPlatform::QtPlatform() : store_(tableFolder) {}
+#endif
 
 MainWindow::MainWindow()
 {

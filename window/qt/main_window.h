@@ -1,6 +1,7 @@
 // The game on Qt: the main window with its menu, keys and timer, the two record windows, and the platform services.
 #pragma once
 
+#include "records/record_store.h"
 #include "window/program.h"
 #include "window/qt/form.h"
 
@@ -20,9 +21,12 @@ public:
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
-    std::optional<std::string> readRecordFile(std::string_view name) override;
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
-    std::string recordPath(std::string_view name) override;
+    RecordStore& recordStore() override { return store_; }
+
+    QtPlatform();
+
+private:
+    RecordStore store_;
 };
 
 // The program's icon in the sizes a title bar and a task bar ask for.

@@ -1,6 +1,7 @@
 // The Win32 services under the game: message boxes, the clock and the winners' table in the per-user data folder.
 #pragma once
 
+#include "records/record_store.h"
 #include "window/layer.h"
 
 #include <windows.h>
@@ -17,6 +18,17 @@ inline constexpr wchar_t kWindowClass[] = L"Trempal";
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view text);
 
+// The files' bytes: the ANSI code page for every text it can hold, UTF-8 behind a byte-order mark for the rest.
+class CodePageText final : public TextEncoding {
+public:
+    explicit CodePageText(UINT codePage) : codePage_(codePage) {}
+    std::string encode(std::string_view text) const override;
+    std::string decode(std::string_view bytes) const override;
+
+private:
+    UINT codePage_;
+};
+
 class Win32Platform final : public Platform {
 public:
     // The files live in `folder`; a file missing there is read from `legacyFolder`, where earlier versions
@@ -24,20 +36,21 @@ public:
     Win32Platform(std::wstring folder, std::wstring legacyFolder, UINT codePage = CP_ACP);
     // %APPDATA%\trempal, and "C:\windows\system" for the old table.
     Win32Platform();
+    // The store refers to this platform's own encoding, so a moved platform builds its own.
+    Win32Platform(Win32Platform&& other);
 
     std::function<void()> beforeModal;  // shows what the handlers changed before a box stops the world
     HWND boxOwner = nullptr;  // the main window: the owner of a box raised while no window of ours is in front
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
-    std::optional<std::string> readRecordFile(std::string_view name) override;
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
-    std::string recordPath(std::string_view name) override;
+    RecordStore& recordStore() override { return store_; }
 
 private:
-    std::wstring folder_;
-    std::wstring legacyFolder_;
+    std::wstring folder_, legacyFolder_;
     UINT codePage_;
+    CodePageText text_;
+    RecordStore store_;
 };
 
 }  // namespace trempal::win32
