@@ -1,4 +1,4 @@
-// Reading and writing one item of a record file. Bad or missing files read as a fresh table and are left alone.
+// Reading one item from the start of a record file's content; what holds no item reads as nothing.
 #include "records/record_files.h"
 
 namespace trempal {
@@ -43,30 +43,6 @@ std::string parseTextItem(std::string_view content)
 {
     const std::string_view s = afterBlanks(content);
     return std::string(s.substr(0, s.find_first_of("\r\n")));
-}
-
-std::int16_t readLevel(Platform& platform)
-{
-    const auto content = platform.readRecordFile(kLevelFile);
-    return content ? parseNumberItem(*content).value_or(kFreshLevel) : kFreshLevel;
-}
-
-std::string readName(Platform& platform)
-{
-    const auto content = platform.readRecordFile(kNameFile);
-    return content ? parseTextItem(*content) : std::string{};
-}
-
-bool writeItem(Platform& platform, std::string_view file, std::string_view item)
-{
-    const std::string content = std::string(item) + "\r\n";
-    const auto failure = platform.replaceRecordFile(file, content);
-    if (!failure)
-        return true;
-    platform.messageBox("Не удалось сохранить таблицу победителя в файл\n" + platform.recordPath(file) + "\n\n" +
-                            *failure,
-                        "Таблица победителя", BoxStyle::Warning);
-    return false;
 }
 
 }  // namespace trempal

@@ -2,10 +2,22 @@
 #include "records/record_windows.h"
 
 #include "records/record_files.h"
+#include "records/record_store.h"
 
 namespace trempal {
 
-std::int16_t RecordWindows::storedLevel() { return readLevel(platform_); }
+std::int16_t RecordWindows::storedLevel() { return store_.readLevel(); }
+
+bool RecordWindows::store(std::string_view level, std::string_view name)
+{
+    const auto failure = store_.store(level, name);
+    if (!failure)
+        return true;
+    platform_.messageBox("Не удалось сохранить таблицу победителя в файл\n" + failure->path + "\n\n" +
+                             failure->reason + "\n\nТаблица осталась прежней.",
+                         "Таблица победителя", BoxStyle::Warning);
+    return false;
+}
 
 void RecordWindows::offerRecord(std::int16_t level)
 {
@@ -21,15 +33,16 @@ void RecordWindows::storeRecord()
     RecordEntryWindow& w = *tabl.window;
     w.playerName = w.Text1.text;
     // On a failed write the window stays up with the name typed, so the player can try again.
-    if (!writeItem(platform_, kLevelFile, std::to_string(w.r)) || !writeItem(platform_, kNameFile, w.playerName))
+    if (!store(std::to_string(w.r), w.playerName))
         return;
     tabl.visible = false;
 }
 
 void RecordWindows::showWinner(GameState& state)
 {
-    state.winnerLevel = readLevel(platform_);
-    state.winnerName = readName(platform_);
+    const RecordStore::Pair stored = store_.readPair();
+    state.winnerLevel = stored.level;
+    state.winnerName = stored.name;
     WinnerViewWindow& w = tabl2.window ? *tabl2.window : tabl2.window.emplace();
     w.Label1.caption = state.winnerName;
     w.Label2.caption = std::to_string(state.winnerLevel);
@@ -38,8 +51,7 @@ void RecordWindows::showWinner(GameState& state)
 
 void RecordWindows::resetTable()
 {
-    if (writeItem(platform_, kLevelFile, "1"))
-        writeItem(platform_, kNameFile, " ");
+    store("1", " ");
 }
 
 void RecordWindows::hideWinner() { tabl2.visible = false; }

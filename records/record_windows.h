@@ -1,15 +1,17 @@
 // The two small windows of the winners' table: `tabl`, where a record-setter types a name, and `tabl2`, the view.
 #pragma once
 
-#include "rules/game.h"
 #include "core/windows.h"
+#include "records/record_store.h"
+#include "rules/game.h"
 
 namespace trempal {
 
 // The winners' table as the game and the menu use it: both windows and the commands that fill, store and show.
 class RecordWindows final : public WinnersTable {
 public:
-    explicit RecordWindows(Platform& platform) : platform_(platform) {}
+    // Boxes come from `platform`, the table's files from `store`.
+    RecordWindows(Platform& platform, RecordStore& store) : platform_(platform), store_(store) {}
 
     SecondaryWindow<RecordEntryWindow> tabl;
     SecondaryWindow<WinnerViewWindow> tabl2;
@@ -23,7 +25,10 @@ public:
     void hideWinner();  // OK of `tabl2`
 
 private:
+    bool store(std::string_view level, std::string_view name);  // a failure is told to the player
+
     Platform& platform_;
+    RecordStore& store_;
 };
 
 }  // namespace trempal

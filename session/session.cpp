@@ -5,8 +5,8 @@
 
 namespace trempal {
 
-Session::Session(Platform& platform, Screen& screen)
-    : platform_(platform), screen_(screen), records_(*this), game_(*this, records_)
+Session::Session(Platform& platform, RecordStore& store, Screen& screen)
+    : platform_(platform), screen_(screen), records_(*this, store), game_(*this, records_)
 {
 }
 
@@ -144,11 +144,5 @@ void Session::messageBox(std::string_view text, std::string_view title, BoxStyle
 }
 
 double Session::timeOfDay() { return platform_.timeOfDay(); }
-std::optional<std::string> Session::readRecordFile(std::string_view name) { return platform_.readRecordFile(name); }
-std::optional<std::string> Session::replaceRecordFile(std::string_view name, std::string_view content)
-{
-    return platform_.replaceRecordFile(name, content);
-}
-std::string Session::recordPath(std::string_view name) { return platform_.recordPath(name); }
 
 }  // namespace trempal

@@ -15,7 +15,8 @@ namespace trempal {
 
 class Session final : private Platform {
 public:
-    Session(Platform& platform, Screen& screen);
+    // `store` holds the winners' table; `platform` shows the boxes and tells the time.
+    Session(Platform& platform, RecordStore& store, Screen& screen);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -44,9 +45,6 @@ private:
     // What the rules and the winners' table ask of the outside: the same, but a box first shows where things stand.
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
-    std::optional<std::string> readRecordFile(std::string_view name) override;
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
-    std::string recordPath(std::string_view name) override;
 
     struct Shown {
         bool made = false;

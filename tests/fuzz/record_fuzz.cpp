@@ -1,10 +1,12 @@
 // Any bytes as a record file: both readers must come back, within range, with what a read of the table promises.
 #include "records/record_files.h"
+#include "records/record_store.h"
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include <string_view>
 
@@ -22,23 +24,31 @@ void check(bool holds, const char* promise)
     }
 }
 
-// One record file held in memory; a read must neither write nor warn.
-class OneFile final : public Platform {
-public:
-    explicit OneFile(std::string_view content) : content_(content) {}
-    void messageBox(std::string_view, std::string_view, BoxStyle) override { check(false, "a read shows no box"); }
-    double timeOfDay() override { return 0; }
-    std::optional<std::string> readRecordFile(std::string_view) override { return std::string(content_); }
-    std::optional<std::string> replaceRecordFile(std::string_view, std::string_view) override
-    {
-        check(false, "a read writes nothing");
-        return std::nullopt;
-    }
-    std::string recordPath(std::string_view name) override { return std::string(name); }
-
-private:
-    std::string_view content_;
-};
+// One record file on disk, read back through the store as a game over reads it.
+std::int16_t levelReadFrom(std::string_view content)
+{
+    // Made once, and taken away again when the fuzzer ends.
+    static const struct Scratch {
+        std::string folder;
+        Scratch()
+        {
+            char pattern[] = "/tmp/trempal-fuzz-XXXXXX";
+            check(mkdtemp(pattern) != nullptr, "a folder for the level file can be made");
+            folder = pattern;
+        }
+        ~Scratch()
+        {
+            std::remove((folder + "/rec.txt").c_str());
+            rmdir(folder.c_str());
+        }
+    } scratch;
+    const std::string& folder = scratch.folder;
+    FILE* file = std::fopen((folder + "/rec.txt").c_str(), "wb");
+    check(file && std::fwrite(content.data(), 1, content.size(), file) == content.size() && std::fclose(file) == 0,
+          "the level file can be written");
+    RecordStore store([&] { return folder; });
+    return store.readLevel();
+}
 
 // The standard library's signed 16-bit decimal at the start of `s`, taking a '+' that from_chars leaves out.
 std::optional<std::int16_t> standardNumber(std::string_view s)
@@ -78,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(number == standardNumber(text), "a number item is the standard reading of where the text item starts");
     if (number)
         check(parseNumberItem(std::to_string(*number) + "\r\n") == number, "a level, written, reads back the same");
-    OneFile file(content);
-    check(readLevel(file) == number.value_or(kFreshLevel), "a level file without a level reads as the fresh table");
+    check(levelReadFrom(content) == number.value_or(kFreshLevel), "a level file without a level reads as the fresh table");
     return 0;
 }

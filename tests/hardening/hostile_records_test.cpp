@@ -211,16 +211,15 @@ struct Obstacle {
     std::function<void(Obstacles&)> lay;
     int readLevel;
     QString readName;
-    const char* refusedFile;  // the first write that cannot be made
-    QMap<QString, QByteArray> replaced;  // what the writes before it changed
+    const char* refusedFile;  // the file that stands in the way; the other one is not touched either
 };
 
 TEST_F(Obstacles, WhatIsInTheWayReadsAsNothingStoredLosesNothingAndRefusesAStoreWithAWarning)
 {
     const Obstacle cases[] = {
-        {"the record folder is a file", &Obstacles::folderAsFile, 1, "", "rec.txt", {}},
-        {"the level file is a folder", &Obstacles::levelFileAsFolder, 1, "Аня", "rec.txt", {}},
-        {"the name file is a folder", &Obstacles::nameFileAsFolder, 7, "", "reco.txt", {{"/trempal/rec.txt", "9\r\n"}}},
+        {"the record folder is a file", &Obstacles::folderAsFile, 1, "", "rec.txt"},
+        {"the level file is a folder", &Obstacles::levelFileAsFolder, 1, "Аня", "rec.txt"},
+        {"the name file is a folder", &Obstacles::nameFileAsFolder, 7, "", "reco.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,19 +230,17 @@ TEST_F(Obstacles, WhatIsInTheWayReadsAsNothingStoredLosesNothingAndRefusesAStore
         EXPECT_EQ(shown.level, QString::number(c.readLevel));
         EXPECT_EQ(shown.name, c.readName);
 
-        auto expected = tree(home.path());
-        for (auto it = c.replaced.begin(); it != c.replaced.end(); ++it)
-            expected[it.key()] = it.value();
+        const auto expected = tree(home.path());
         boxes.seen.clear();
         ASSERT_NE(offer(9, "Борис"), nullptr);
         pressOk();
-        ASSERT_EQ(boxes.seen.size(), 1u) << "one warning; no write after the refused one";
+        ASSERT_EQ(boxes.seen.size(), 1u) << "one warning";
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
-        EXPECT_NE(boxes.seen[0].text.find(platform.recordPath(c.refusedFile)), std::string::npos)
+        EXPECT_NE(boxes.seen[0].text.find(platform.recordStore().path(c.refusedFile)), std::string::npos)
             << boxes.seen[0].text;
         EXPECT_TRUE(recordEntry()->isVisible()) << "the window stays up to try again";
-        EXPECT_EQ(tree(home.path()), expected) << "nothing in the way is lost";
+        EXPECT_EQ(tree(home.path()), expected) << "nothing in the way is lost, and neither file of the pair changes";
     }
 }
 
@@ -325,7 +322,7 @@ protected:
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
         const std::string& text = boxes.seen[0].text;
-        EXPECT_NE(text.find(platform.recordPath("rec.txt")), std::string::npos) << text;
+        EXPECT_NE(text.find(platform.recordStore().path("rec.txt")), std::string::npos) << text;
         EXPECT_NE(text.find(reason), std::string::npos) << text;
         EXPECT_EQ(bytes("rec.txt"), "4\r\n");
         EXPECT_EQ(bytes("reco.txt"), "Аня\r\n");

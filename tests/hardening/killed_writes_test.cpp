@@ -1,5 +1,5 @@
-// The record writes killed at random moments: each file still holds the whole of one content a write gave it.
-#include "records/record_files.h"
+// The record stores killed at random moments: the next read finds the whole pair of one store, never a mix.
+#include "records/record_store.h"
 #include "window/qt/platform.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +27,15 @@ namespace fs = std::filesystem;
 const std::string kLevels[] = {"1", "32767", "-32768", "7", "120"};
 const std::string kNames[] = {"", "Аня", std::string(60000, 'x') + "Ж", "Вася Пупкин", "<b>Ёж</b>", std::string(5000, ' ')};
 
-// The writer's sequence: write w gives the level file its content w / 2 when w is even, the name file when odd.
-bool toLevelFile(long w) { return w % 2 == 0; }
-const std::string& item(long w)
-{
-    return toLevelFile(w) ? kLevels[(w / 2) % std::size(kLevels)] : kNames[(w / 2) % std::size(kNames)];
-}
-std::string content(long w) { return item(w) + "\r\n"; }
+// Store w gives the level file kLevels[w % 5] and the name file kNames[w % 6], so no two stores in a row
+// share either item.
+std::string levelOf(long w) { return kLevels[w % std::size(kLevels)]; }
+std::string nameOf(long w) { return kNames[w % std::size(kNames)]; }
 
 // Where the writer is, kept in memory it shares with the test, so it outlives the writer's death.
 struct Progress {
-    std::atomic<long> begun{0};     // writes begun
-    std::atomic<long> finished{0};  // writes finished
+    std::atomic<long> begun{0};     // stores begun
+    std::atomic<long> finished{0};  // stores finished
 };
 
 [[noreturn]] void writeForever(Progress& progress)
@@ -46,8 +43,8 @@ struct Progress {
     qt::QtPlatform platform;
     for (long w = progress.finished;; ++w) {
         progress.begun = w + 1;
-        // A failed write would put up a box, and the writer has no application for one: it dies of that instead.
-        writeItem(platform, toLevelFile(w) ? kLevelFile : kNameFile, item(w));
+        if (platform.recordStore().store(levelOf(w), nameOf(w)))
+            std::abort();  // a failed store is a failure of the test, told by the writer's end
         progress.finished = w + 1;
     }
 }
@@ -58,20 +55,6 @@ std::optional<std::string> read(const fs::path& path)
     if (!in)
         return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// What a file may hold once writes before `finished` are done and, when `inFlight`, write `finished` is under way.
-std::vector<std::string> allowed(bool levelFile, long finished, bool inFlight)
-{
-    std::vector<std::string> whole;
-    for (long w = finished - 1; w >= 0; --w)
-        if (toLevelFile(w) == levelFile) {
-            whole.push_back(content(w));
-            break;
-        }
-    if (inFlight && toLevelFile(finished) == levelFile)
-        whole.push_back(content(finished));
-    return whole;
 }
 
 class KilledWrites : public ::testing::Test {
@@ -112,7 +95,7 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         if (writer == 0)
             writeForever(*progress);
 
-        // Two whole writes first, so every round moves the files on and the kill lands among the writes.
+        // Two whole stores first, so every round moves the files on and the kill lands among the writes.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (progress->finished < from + 2 && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -121,28 +104,34 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer ended by itself (status " << status << "): a write failed";
+            << "the writer ended by itself (status " << status << "): a store failed";
         ASSERT_GE(progress->finished, from + 2) << "the writer made no progress";
 
         const long finished = progress->finished;
         const bool inFlight = progress->begun > finished;
         killedMidWrite += inFlight;
-        for (const bool levelFile : {true, false}) {
-            const auto held = read(home / "trempal" / std::string(levelFile ? kLevelFile : kNameFile));
-            ASSERT_TRUE(held) << (levelFile ? "the level file" : "the name file") << " is gone";
-            const auto whole = allowed(levelFile, finished, inFlight);
-            EXPECT_TRUE(std::find(whole.begin(), whole.end(), *held) != whole.end())
-                << (levelFile ? "the level file" : "the name file") << " holds " << held->size()
-                << " bytes, not a whole content of a write";
-        }
+        // The next access undoes what the killed store left half done.
+        qt::QtPlatform reader;
+        const RecordStore::Pair pair = reader.recordStore().readPair();
+        const auto level = read(home / "trempal" / std::string(kLevelFile));
+        const auto name = read(home / "trempal" / std::string(kNameFile));
+        ASSERT_TRUE(level && name) << "a file of the table is gone";
+        const bool before = *level == levelOf(finished - 1) + "\r\n" && *name == nameOf(finished - 1) + "\r\n";
+        const bool after = inFlight && *level == levelOf(finished) + "\r\n" && *name == nameOf(finished) + "\r\n";
+        EXPECT_TRUE(before || after) << "the files hold " << level->size() << " and " << name->size()
+                                     << " bytes, not the pair of one store";
+        EXPECT_EQ(std::to_string(pair.level), before ? levelOf(finished - 1) : levelOf(finished));
         if (HasFailure())
             return;
     }
+    qt::QtPlatform last;
+    ASSERT_EQ(last.recordStore().store("5", "Итог"), std::nullopt);
     std::size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(home / "trempal"))
         leftovers += entry.path().filename() != kLevelFile && entry.path().filename() != kNameFile;
     std::cout << kKills << " kills, " << killedMidWrite << " of them during a write, " << progress->finished
-              << " writes finished; " << leftovers << " unfinished temporary files left in the folder\n";
+              << " stores finished\n";
+    EXPECT_EQ(leftovers, 0u) << "a store cleans up what a killed one left";
     EXPECT_GT(killedMidWrite, 0) << "no kill came during a write, so none tested one";
 }
 

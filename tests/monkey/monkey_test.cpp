@@ -6,6 +6,7 @@
 // through the real timer's signal; between them the real timer is muted, and only the stream's short stretches of
 // real time let it tick on its own.
 #include "records/record_files.h"
+#include "records/record_store.h"
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/guided_arrow.h"
@@ -62,12 +63,7 @@ public:
         real_.messageBox(text, title, style);
     }
     double timeOfDay() override { return clock; }
-    std::optional<std::string> readRecordFile(std::string_view name) override { return real_.readRecordFile(name); }
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override
-    {
-        return real_.replaceRecordFile(name, content);
-    }
-    std::string recordPath(std::string_view name) override { return real_.recordPath(name); }
+    RecordStore& recordStore() { return real_.recordStore(); }
 
 private:
     qt::QtPlatform real_;
@@ -603,7 +599,7 @@ private:
     Answerer answerer_;
     SeededClock platform_;
     qt::QtScreen screen_;
-    Session session_{platform_, screen_};
+    Session session_{platform_, platform_.recordStore(), screen_};
     QMainWindow& window_ = start();
 
     QMainWindow& start()

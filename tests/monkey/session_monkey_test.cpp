@@ -5,6 +5,7 @@
 // TREMPAL_MONKEY_SEED picks the stream and TREMPAL_MONKEY_EVENTS its length; a failure names both, and the event
 // it happened at, so that it can be played again.
 #include "records/record_files.h"
+#include "records/record_store.h"
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/fake_platform.h"
@@ -418,8 +419,8 @@ private:
     // Once written, the files always read back: the level parses, and the name is the one last stored.
     void checkRecordFiles()
     {
-        const auto level = platform_.readRecordFile(kLevelFile);
-        const auto name = platform_.readRecordFile(kNameFile);
+        const auto level = platform_.file(kLevelFile);
+        const auto name = platform_.file(kNameFile);
         if (!stored_) {
             expect(!level && !name, "a record file was written before any record or reset");
             return;
@@ -434,7 +435,7 @@ private:
     std::mt19937_64 random_;
     FakePlatform platform_;
     RecordingScreen screen_;
-    Session session_{platform_, screen_};
+    Session session_{platform_, platform_.recordStore(), screen_};
 
     long index_ = 0;
     std::string failure_;

@@ -1,5 +1,5 @@
 // The winners' table without a display: reading and writing the two files, and the two windows' life cycles.
-#include "records/record_files.h"
+#include "records/record_store.h"
 #include "records/record_windows.h"
 #include "support/fake_platform.h"
 
@@ -41,12 +41,12 @@ TEST(RecordFiles, LevelFileReadsItsNumberOrAsAFreshTable)
     for (const auto& c : cases) {
         FakePlatform platform;
         if (c.content)
-            platform.files["rec.txt"] = *c.content;
-        EXPECT_EQ(readLevel(platform), c.level) << c.what;
-        if (c.content)
-            EXPECT_EQ(platform.files["rec.txt"], *c.content) << c.what << ": a read changes nothing";
-        else
-            EXPECT_EQ(platform.files.count("rec.txt"), 0u) << c.what << ": a read creates nothing";
+            platform.put("rec.txt", *c.content);
+        EXPECT_EQ(platform.recordStore().readLevel(), c.level) << c.what;
+        EXPECT_EQ(platform.recordStore().readPair().level, c.level) << c.what;
+        EXPECT_EQ(platform.file("rec.txt"), c.content) << c.what << ": a read changes and creates nothing";
+        EXPECT_EQ(platform.inFolder(), c.content ? std::vector<std::string>{"rec.txt"} : std::vector<std::string>{})
+            << c.what;
     }
 }
 
@@ -60,37 +60,43 @@ TEST(RecordFiles, NameFileReadsTheFirstLineAfterBlanks)
     for (const auto& [content, name] : cases) {
         FakePlatform platform;
         if (content)
-            platform.files["reco.txt"] = *content;
-        EXPECT_EQ(readName(platform), name) << (content ? *content : "missing");
+            platform.put("reco.txt", *content);
+        EXPECT_EQ(platform.recordStore().readPair().name, name) << (content ? *content : "missing");
     }
 }
 
-TEST(RecordFiles, EachWriteIsOneItemAndALineEndReplacingTheWholeFile)
+TEST(RecordFiles, EachStoreIsOneItemAndALineEndInEachFileReplacingTheWholeFile)
 {
     FakePlatform platform;
-    platform.files["reco.txt"] = "A much longer earlier name\r\n";
-    EXPECT_TRUE(writeItem(platform, kNameFile, "Петя"));
-    EXPECT_EQ(platform.files["reco.txt"], "Петя\r\n");
-    EXPECT_EQ(readName(platform), "Петя");
-    EXPECT_TRUE(platform.boxes.empty());
+    platform.put("rec.txt", "12345678\r\n");
+    platform.put("reco.txt", "A much longer earlier name\r\n");
+    EXPECT_EQ(platform.recordStore().store("3", "Петя"), std::nullopt);
+    EXPECT_EQ(platform.file("rec.txt"), "3\r\n");
+    EXPECT_EQ(platform.file("reco.txt"), "Петя\r\n");
+    EXPECT_EQ(platform.recordStore().readPair().name, "Петя");
+    EXPECT_EQ(platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"})) << "nothing left beside them";
 }
 
-TEST(RecordFiles, AFailedWriteIsToldAndReportedAsAFailure)
+TEST(RecordFiles, AFailedStoreIsToldWithThePathAndTheReason)
 {
     FakePlatform platform;
-    platform.files["rec.txt"] = "4\r\n";
-    platform.failWrites = "Нет доступа";
-    EXPECT_FALSE(writeItem(platform, kLevelFile, "9"));
-    EXPECT_EQ(platform.files["rec.txt"], "4\r\n");
+    RecordWindows records{platform, platform.recordStore()};
+    platform.put("rec.txt", "4\r\n");
+    platform.calls.failOn = "create";
+    platform.calls.failWith = EACCES;
+    records.resetTable();
+    EXPECT_EQ(platform.file("rec.txt"), "4\r\n");
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(platform.boxes[0].style, BoxStyle::Warning);
-    EXPECT_NE(platform.boxes[0].text.find("/records/rec.txt"), std::string::npos);
+    EXPECT_EQ(platform.boxes[0].title, "Таблица победителя");
+    EXPECT_NE(platform.boxes[0].text.find(platform.recordStore().path("rec.txt")), std::string::npos);
     EXPECT_NE(platform.boxes[0].text.find("Нет доступа"), std::string::npos);
+    EXPECT_NE(platform.boxes[0].text.find("Таблица осталась прежней."), std::string::npos);
 }
 
 struct Tables {
     FakePlatform platform;
-    RecordWindows records{platform};
+    RecordWindows records{platform, platform.recordStore()};
     GameState state;
 };
 
@@ -116,8 +122,8 @@ TEST(RecordEntry, OkStoresLevelAndNameAsTypedThenHides)
         t.records.offerRecord(12);
         t.records.tabl.window->Text1.text = name;
         t.records.storeRecord();
-        EXPECT_EQ(t.platform.files["rec.txt"], "12\r\n");
-        EXPECT_EQ(t.platform.files["reco.txt"], name + "\r\n");
+        EXPECT_EQ(t.platform.file("rec.txt"), "12\r\n");
+        EXPECT_EQ(t.platform.file("reco.txt"), name + "\r\n");
         EXPECT_FALSE(t.records.tabl.visible);
         ASSERT_TRUE(t.records.tabl.window) << "hidden, not destroyed";
         EXPECT_EQ(t.records.tabl.window->playerName, name);
@@ -142,20 +148,22 @@ TEST(RecordEntry, AFailedWriteKeepsTheWindowUpWithTheName)
     Tables t;
     t.records.offerRecord(3);
     t.records.tabl.window->Text1.text = "Оля";
-    t.platform.failWrites = "Диск заполнен";
+    t.platform.calls.failOn = "write";
+    t.platform.calls.failWith = ENOSPC;
     t.records.storeRecord();
     EXPECT_TRUE(t.records.tabl.visible);
     EXPECT_EQ(t.records.tabl.window->Text1.text, "Оля");
-    EXPECT_TRUE(t.platform.files.empty());
-    EXPECT_EQ(t.platform.boxes.size(), 1u) << "one warning, and the name file is not tried";
+    EXPECT_EQ(t.platform.inFolder(), std::vector<std::string>{}) << "neither file, and no temporary one";
+    ASSERT_EQ(t.platform.boxes.size(), 1u) << "one warning";
+    EXPECT_NE(t.platform.boxes[0].text.find("диск заполнен"), std::string::npos);
 }
 
 TEST(WinnerView, ShowsWhatTheFilesHoldReadAfreshEachTime)
 {
     Tables t;
     t.records.resetTable();
-    EXPECT_EQ(t.platform.files["rec.txt"], "1\r\n");
-    EXPECT_EQ(t.platform.files["reco.txt"], " \r\n");
+    EXPECT_EQ(t.platform.file("rec.txt"), "1\r\n");
+    EXPECT_EQ(t.platform.file("reco.txt"), " \r\n");
     t.records.showWinner(t.state);
     ASSERT_TRUE(t.records.tabl2.window);
     EXPECT_EQ(t.records.tabl2.window->Label1.caption, "");
@@ -186,7 +194,7 @@ TEST(WinnerView, OnAFreshMachineShowsAFreshTable)
     t.records.showWinner(t.state);
     EXPECT_EQ(t.records.tabl2.window->Label1.caption, "");
     EXPECT_EQ(t.records.tabl2.window->Label2.caption, "1");
-    EXPECT_TRUE(t.platform.files.empty());
+    EXPECT_EQ(t.platform.inFolder(), std::vector<std::string>{}) << "a read makes nothing";
 }
 
 }  // namespace

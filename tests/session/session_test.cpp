@@ -47,7 +47,7 @@ protected:
 
     FakePlatform platform;
     RecordingScreen screen;
-    Session session{platform, screen};
+    Session session{platform, platform.recordStore(), screen};
 };
 
 TEST_F(SessionTest, StartsWithTheMainWindowAloneShowingOnlyItsField)
@@ -102,7 +102,7 @@ TEST_F(SessionTest, ARecordWindowIsMadeTypedIntoStoredAndDroppedByItsCloseBox)
 
     session.handle(event::Typed{"Аня"});
     session.handle(event::Click{WindowId::RecordEntry});
-    EXPECT_EQ(platform.files["reco.txt"], "Аня\r\n");
+    EXPECT_EQ(platform.file("reco.txt"), "Аня\r\n");
     EXPECT_FALSE(screen[WindowId::RecordEntry].visible);
     EXPECT_TRUE(screen[WindowId::RecordEntry].made) << "OK hides the window; it goes on existing";
 
@@ -116,7 +116,7 @@ TEST_F(SessionTest, TheWinnerViewIsPutInFrontEachTimeItIsAskedFor)
     menu(Command::WinnerView);
     EXPECT_TRUE(screen[WindowId::WinnerView].visible);
     EXPECT_EQ(screen[WindowId::WinnerView].raised, 1);
-    platform.files["reco.txt"] = "Ёжик\r\n";
+    platform.put("reco.txt", "Ёжик\r\n");
     menu(Command::WinnerView);
     EXPECT_EQ(screen[WindowId::WinnerView].raised, 2);
     EXPECT_EQ(screen.shown<Label>(WindowId::WinnerView, WinnerViewControl::Label1).caption, "Ёжик");
@@ -144,7 +144,7 @@ TEST_F(SessionTest, TheExitAndTheMainCloseBoxEndTheProgramAndNothingRunsAfter)
     for (const Event& end : {Event{event::Menu{Command::Exit}}, Event{event::Closed{WindowId::Game}}}) {
         FakePlatform platform;
         RecordingScreen screen;
-        Session session(platform, screen);
+        Session session(platform, platform.recordStore(), screen);
         session.start();
         session.handle(end);
         EXPECT_TRUE(screen.ended);
@@ -173,7 +173,7 @@ TEST(Keys, ModifiersAloneRaiseNoStepAndEveryOtherKeyDoes)
         SCOPED_TRACE(c.key);
         FakePlatform platform;
         RecordingScreen screen;
-        Session session(platform, screen);
+        Session session(platform, platform.recordStore(), screen);
         session.start();
         // Before the first new game a step has no lives left: it ends in the game over box.
         session.handle(event::Key{c.virtualKey});

@@ -1,11 +1,19 @@
-// A platform for tests: boxes are recorded (and may run code while "open"), files live in memory, the clock is set.
+// A platform for tests: boxes are recorded (and may run code while "open"), the clock is set, and the record store
+// works in a folder of its own under the system's temporary folder, through calls a test can make fail.
 #pragma once
 
 #include "core/platform.h"
+#include "records/record_store.h"
+#include "support/faulty_calls.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-#include <map>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,13 +29,34 @@ struct Box {
     }
 };
 
+// A folder that is gone again with the object.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() / ("trempal-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 class FakePlatform : public Platform {
 public:
     std::vector<Box> boxes;
     std::function<void(const Box&)> whileOpen;  // runs while the box is up, as the toolkit's event loop would
     double clock = 43200.25;
-    std::map<std::string, std::string, std::less<>> files;
-    std::string failWrites;  // when set, every write fails with this reason
+    FaultyCalls calls;
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
     {
@@ -38,21 +67,51 @@ public:
             whileOpen(box);
     }
     double timeOfDay() override { return clock; }
-    std::optional<std::string> readRecordFile(std::string_view name) override
+    // The winners' table in a scratch folder of its own, made on first use.
+    RecordStore& recordStore()
     {
-        const auto it = files.find(name);
-        if (it == files.end())
+        if (!store_) {
+            scratch_.emplace();
+            store_.emplace([folder = folder().string()] { return folder; }, calls);
+        }
+        return *store_;
+    }
+
+    // The table's folder, which nothing makes before the first store.
+    std::filesystem::path folder()
+    {
+        if (!scratch_)
+            recordStore();
+        return scratch_->path() / "trempal";
+    }
+    // A file of the table as bytes, or nothing when it is not there.
+    std::optional<std::string> file(std::string_view name)
+    {
+        std::ifstream in(folder() / std::string(name), std::ios::binary);
+        if (!in)
             return std::nullopt;
-        return it->second;
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override
+    void put(std::string_view name, std::string_view bytes)
     {
-        if (!failWrites.empty())
-            return failWrites;
-        files[std::string(name)] = std::string(content);
-        return std::nullopt;
+        std::filesystem::create_directories(folder());
+        std::ofstream(folder() / std::string(name), std::ios::binary) << bytes;
     }
-    std::string recordPath(std::string_view name) override { return "/records/" + std::string(name); }
+    // Every name in the table's folder, in order; but for the lock file that Windows needs and that stays for good.
+    std::vector<std::string> inFolder()
+    {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : std::filesystem::directory_iterator(folder(), missing))
+            if (entry.path().filename() != "trempal.lock")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::optional<ScratchFolder> scratch_;
+    std::optional<RecordStore> store_;
 };
 
 }  // namespace trempal::testing

@@ -30,11 +30,7 @@ struct QtGame {
     QLabel* label(GameControl id) { return static_cast<QLabel*>(control(id)); }
     GameState& state() { return session.game().state; }
     GameWindow& values() { return session.game().window; }
-    std::string file(const char* name) const
-    {
-        const auto it = platform.files.find(name);
-        return it == platform.files.end() ? "(missing)" : it->second;
-    }
+    std::string file(const char* name) { return platform.file(name).value_or("(missing)"); }
     void menu(const char* name)
     {
         for (QAction* action : window().template findChildren<QAction*>())
@@ -45,7 +41,7 @@ struct QtGame {
 
     P platform;
     qt::QtScreen screen;
-    Session session{platform, screen};
+    Session session{platform, platform.recordStore(), screen};
 };
 
 }  // namespace trempal::testing

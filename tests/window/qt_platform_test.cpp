@@ -1,5 +1,5 @@
 // The Qt platform's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
-#include "records/record_files.h"
+#include "records/record_store.h"
 #include "support/boxes.h"
 #include "support/qt_game.h"
 #include "window/qt/platform.h"
@@ -31,26 +31,29 @@ protected:
 
 TEST_F(RecordFilesOnDisk, LiveInTheUsersDataFolderWhichTheFirstWriteMakes)
 {
-    EXPECT_EQ(platform.recordPath("rec.txt"), (home.path() + "/trempal/rec.txt").toStdString());
-    EXPECT_EQ(readLevel(platform), 1) << "no folder yet: a fresh table";
-    EXPECT_EQ(readName(platform), "");
+    RecordStore& store = platform.recordStore();
+    EXPECT_EQ(store.path("rec.txt"), (home.path() + "/trempal/rec.txt").toStdString());
+    EXPECT_EQ(store.readLevel(), 1) << "no folder yet: a fresh table";
+    EXPECT_EQ(store.readPair().name, "");
     EXPECT_FALSE(QDir(home.path() + "/trempal").exists()) << "a read makes nothing";
 
-    ASSERT_TRUE(writeItem(platform, kLevelFile, "12"));
-    ASSERT_TRUE(writeItem(platform, kNameFile, "Жора"));
+    ASSERT_EQ(store.store("12", "Жора"), std::nullopt);
     EXPECT_EQ(bytes("rec.txt"), "12\r\n");
     EXPECT_EQ(bytes("reco.txt"), "Жора\r\n");
-    EXPECT_EQ(readLevel(platform), 12);
-    EXPECT_EQ(readName(platform), "Жора");
+    EXPECT_EQ(store.readLevel(), 12);
+    EXPECT_EQ(store.readPair().name, "Жора");
 }
 
 TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
 {
-    ASSERT_TRUE(writeItem(platform, kNameFile, std::string(500, 'x')));
-    ASSERT_TRUE(writeItem(platform, kNameFile, ""));
+    RecordStore& store = platform.recordStore();
+    ASSERT_EQ(store.store("32767", std::string(500, 'x')), std::nullopt);
+    ASSERT_EQ(store.store("1", ""), std::nullopt);
+    EXPECT_EQ(bytes("rec.txt"), "1\r\n");
     EXPECT_EQ(bytes("reco.txt"), "\r\n");
-    EXPECT_EQ(readName(platform), "");
-    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"reco.txt"})) << "no leftovers";
+    EXPECT_EQ(store.readPair().name, "");
+    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"rec.txt", "reco.txt"}))
+        << "no leftovers";
 }
 
 // The real Qt windows on the real Qt platform, with the table under a home folder of the test's own.

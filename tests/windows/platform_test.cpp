@@ -1,5 +1,5 @@
-// The Win32 platform on real files: the ANSI code page both ways, names it cannot hold refused, atomic replacement,
-// the folder made on first write, and the old table in "C:\windows\system" read while the new folder lacks it.
+// The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
+// the folder made on first store, and the old table in "C:\windows\system" read while the new folder lacks it.
 #include "window/win32/platform.h"
 
 #include <gmock/gmock.h>
@@ -56,102 +56,106 @@ protected:
 struct Encoding {
     UINT codePage;
     const char* name;   // UTF-8, as the records code hands it over
-    const char* bytes;  // in the file, or nullptr for a name the code page cannot hold
+    std::string bytes;  // in the file
 };
 
-TEST_F(Win32Files, NamesAreStoredInTheCodePageOrRefusedAndReadBackAsTyped)
+const std::string kMark = "\xEF\xBB\xBF";
+
+TEST_F(Win32Files, NamesAreStoredInTheCodePageWhereItHoldsThemOtherwiseAsUtf8AndReadBackAsTyped)
 {
     const Encoding cases[] = {
         {1251, "Вася", "\xC2\xE0\xF1\xFF\r\n"},
         {1251, "Ёжик ёж", "\xA8\xE6\xE8\xEA \xB8\xE6\r\n"},
         {1252, "José", "Jos\xE9\r\n"},
-        {1252, "Вася", nullptr},
-        // Best fit would store these as "Jose" and "A": a name comes back as typed or not at all.
-        {1251, "José", nullptr},
-        {1251, "Ā", nullptr},
-        {1251, "Вася 😀", nullptr},
+        {1252, "", "\r\n"},
+        // A Cyrillic name on a Western Windows, and what 1251 lacks: best fit would store "José" as "Jose".
+        {1252, "Вася", kMark + "Вася\r\n"},
+        {1251, "José", kMark + "José\r\n"},
+        {1251, "Ā", kMark + "Ā\r\n"},
+        {1251, "Вася 😀", kMark + "Вася 😀\r\n"},
+        {1251, "王小明", kMark + "王小明\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in code page " + std::to_string(c.codePage));
         fs::remove_all(folder());
         Win32Platform files = platform(c.codePage);
         put(folder() / "reco.txt", "old\r\n");
-        const auto failure = files.replaceRecordFile("reco.txt", std::string(c.name) + "\r\n");
-        if (c.bytes) {
-            EXPECT_EQ(failure, std::nullopt);
-            EXPECT_EQ(bytes(folder() / "reco.txt"), c.bytes);
-            EXPECT_EQ(files.readRecordFile("reco.txt"), std::string(c.name) + "\r\n");
-        } else {
-            ASSERT_TRUE(failure.has_value());
-            EXPECT_THAT(*failure, ::testing::HasSubstr("кодовой странице Windows " + std::to_string(c.codePage)));
-            EXPECT_EQ(bytes(folder() / "reco.txt"), "old\r\n");
-        }
-        EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("reco.txt"));  // no temporary file left behind
+        EXPECT_EQ(files.recordStore().store("5", c.name), std::nullopt);
+        EXPECT_EQ(bytes(folder() / "reco.txt"), c.bytes);
+        EXPECT_EQ(bytes(folder() / "rec.txt"), "5\r\n");
+        EXPECT_EQ(files.recordStore().readPair().name, c.name);
+        EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"))
+            << "no temporary file left behind";
     }
 }
 
-TEST_F(Win32Files, FirstWriteMakesTheFolderAndEveryWriteReplacesTheWholeFile)
+TEST_F(Win32Files, FirstStoreMakesTheFolderAndEveryStoreReplacesTheWholeFiles)
 {
     Win32Platform files = platform(1251);
     ASSERT_FALSE(fs::exists(folder().parent_path()));
-    EXPECT_EQ(files.replaceRecordFile("reco.txt", "Очень длинное имя прежнего победителя\r\n"), std::nullopt);
-    EXPECT_EQ(files.replaceRecordFile("reco.txt", "Ян\r\n"), std::nullopt);
-    EXPECT_EQ(files.replaceRecordFile("rec.txt", "12\r\n"), std::nullopt);
+    EXPECT_EQ(files.recordStore().store("32767", "Очень длинное имя прежнего победителя"), std::nullopt);
+    EXPECT_EQ(files.recordStore().store("12", "Ян"), std::nullopt);
     EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
     EXPECT_EQ(bytes(folder() / "rec.txt"), "12\r\n");
-    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt"));
+    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
 }
 
-TEST_F(Win32Files, AFileThatCannotBeReplacedKeepsWhatWasThereAndSaysWhy)
+TEST_F(Win32Files, AFileThatCannotBeReplacedKeepsBothAsTheyWereAndSaysWhy)
 {
     Win32Platform files = platform(1251);
     fs::create_directories(folder() / "rec.txt");  // a folder where the file should be
-    const auto failure = files.replaceRecordFile("rec.txt", "5\r\n");
-    EXPECT_EQ(failure, "Не удалось заменить прежний файл новым.");
+    put(folder() / "reco.txt", "\xDF\xED\r\n");
+    const auto failure = files.recordStore().store("5", "Вася");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->reason, "На месте файла лежит папка.");
+    EXPECT_EQ(failure->path, files.recordStore().path("rec.txt"));
     EXPECT_TRUE(fs::is_directory(folder() / "rec.txt"));
-    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt"));
+    EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
+    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
 
     put(root / "blocked", "a file, so no folder can be made beneath it");
     Win32Platform blocked(((root / "blocked") / "trempal").wstring(), (root / "system").wstring(), 1251);
-    const auto noFolder = blocked.replaceRecordFile("rec.txt", "5\r\n");
+    const auto noFolder = blocked.recordStore().store("5", "Вася");
     ASSERT_TRUE(noFolder.has_value());
-    EXPECT_THAT(*noFolder, ::testing::StartsWith("Не удалось создать папку "));
+    EXPECT_THAT(noFolder->reason, ::testing::StartsWith("Не удалось создать папку "));
 }
 
 TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
 {
     Win32Platform files = platform(1251);
-    EXPECT_EQ(files.readRecordFile("rec.txt"), std::nullopt);
+    RecordStore& store = files.recordStore();
+    EXPECT_EQ(store.readLevel(), 1);
 
     put(root / "system" / "rec.txt", "7\r\n");
     put(root / "system" / "reco.txt", "\xCF\xE5\xF2\xFF\r\n");
-    EXPECT_EQ(files.readRecordFile("rec.txt"), "7\r\n");
-    EXPECT_EQ(files.readRecordFile("reco.txt"), "Петя\r\n");
+    EXPECT_EQ(store.readLevel(), 7);
+    EXPECT_EQ(store.readPair().name, "Петя");
 
-    // Writes go to the new folder only, and from then on it is the one read.
-    EXPECT_EQ(files.replaceRecordFile("rec.txt", "9\r\n"), std::nullopt);
-    EXPECT_EQ(files.readRecordFile("rec.txt"), "9\r\n");
+    // Stores go to the new folder only, and from then on it is the one read.
+    EXPECT_EQ(store.store("9", "Ира"), std::nullopt);
+    EXPECT_EQ(store.readLevel(), 9);
     EXPECT_EQ(bytes(root / "system" / "rec.txt"), "7\r\n");
-    EXPECT_EQ(files.readRecordFile("reco.txt"), "Петя\r\n");
+    EXPECT_EQ(store.readPair().name, "Ира");
 
     // A file that is there but cannot be read is not the old one.
+    fs::remove(folder() / "reco.txt");
     fs::create_directories(folder() / "reco.txt");
-    EXPECT_EQ(files.readRecordFile("reco.txt"), std::nullopt);
+    EXPECT_EQ(store.readPair().name, "");
 }
 
-TEST_F(Win32Files, AFileSavedAsUtf8KeepsItsTextAndItsMark)
+TEST_F(Win32Files, AFileSavedAsUtf8ReadsAsItsText)
 {
     Win32Platform files = platform(1251);
-    put(folder() / "reco.txt", "\xEF\xBB\xBFМаша\r\n");
-    EXPECT_EQ(files.readRecordFile("reco.txt"), "\xEF\xBB\xBFМаша\r\n");
+    put(folder() / "reco.txt", "\xEF\xBB\xBF  Маша\r\n");
+    EXPECT_EQ(files.recordStore().readPair().name, "Маша");
 }
 
 TEST_F(Win32Files, ThePlayerSeesThePathOfTheFileInTheUserFolder)
 {
-    EXPECT_EQ(platform(1251).recordPath("rec.txt"), utf8(folder().wstring()) + "\\rec.txt");
+    EXPECT_EQ(platform(1251).recordStore().path("rec.txt"), utf8(folder().wstring()) + "\\rec.txt");
     wchar_t appData[MAX_PATH];
     ASSERT_GT(GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH), 0u);
-    EXPECT_EQ(Win32Platform().recordPath("reco.txt"), utf8(appData) + "\\trempal\\reco.txt");
+    EXPECT_EQ(Win32Platform().recordStore().path("reco.txt"), utf8(appData) + "\\trempal\\reco.txt");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(trempal::qt::programIcon());
     trempal::qt::QtPlatform platform;
     trempal::qt::QtScreen screen;
-    trempal::Session session(platform, screen);
+    trempal::Session session(platform, platform.recordStore(), screen);
     screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
     session.start();
     return app.exec();

@@ -1,7 +1,8 @@
-// The machine under the Qt build: message boxes, the clock and the winners' table's folder.
+// The machine under the Qt build: message boxes, the clock and the winners' table in the player's data folder.
 #pragma once
 
 #include "core/platform.h"
+#include "records/record_store.h"
 
 #include <QIcon>
 
@@ -9,11 +10,14 @@ namespace trempal::qt {
 
 class QtPlatform final : public Platform {
 public:
+    QtPlatform();
+
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
-    std::optional<std::string> readRecordFile(std::string_view name) override;
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
-    std::string recordPath(std::string_view name) override;
+    RecordStore& recordStore() { return store_; }
+
+private:
+    RecordStore store_;
 };
 
 // The program's icon in the sizes a title bar and a task bar ask for.

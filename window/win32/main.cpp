@@ -7,7 +7,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     trempal::win32::Win32Platform platform;
     trempal::win32::Win32Screen screen;
-    trempal::Session session(platform, screen);
+    trempal::Session session(platform, platform.recordStore(), screen);
     screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
     session.start();
     return screen.run();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/platform.h"
+#include "records/record_store.h"
 
 #include <windows.h>
 
@@ -16,6 +17,17 @@ inline constexpr wchar_t kWindowClass[] = L"Trempal";
 std::wstring wide(std::string_view utf8);
 std::string utf8(std::wstring_view text);
 
+// The files' bytes: the ANSI code page for every text it can hold, UTF-8 behind a byte-order mark for the rest.
+class CodePageText final : public TextEncoding {
+public:
+    explicit CodePageText(UINT codePage) : codePage_(codePage) {}
+    std::string encode(std::string_view text) const override;
+    std::string decode(std::string_view bytes) const override;
+
+private:
+    UINT codePage_;
+};
+
 class Win32Platform final : public Platform {
 public:
     // The files live in `folder`; a file missing there is read from `legacyFolder`, where earlier versions
@@ -26,14 +38,13 @@ public:
 
     void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
-    std::optional<std::string> readRecordFile(std::string_view name) override;
-    std::optional<std::string> replaceRecordFile(std::string_view name, std::string_view content) override;
-    std::string recordPath(std::string_view name) override;
+    RecordStore& recordStore() { return store_; }
 
 private:
-    std::wstring folder_;
-    std::wstring legacyFolder_;
+    std::wstring folder_, legacyFolder_;
     UINT codePage_;
+    CodePageText text_;
+    RecordStore store_;
 };
 
 }  // namespace trempal::win32
