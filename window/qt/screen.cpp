@@ -39,7 +39,7 @@ int virtualKey(int qtKey)
 QtScreen::QtScreen()
 {
     timer_.setInterval(Timer::intervalMs);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { send(event::Tick{}); });
+    QObject::connect(&timer_, &QTimer::timeout, [this] { deliver(event::Tick{}); });
 }
 
 QtScreen::~QtScreen()
@@ -49,12 +49,6 @@ QtScreen::~QtScreen()
     delete main_;
 }
 
-void QtScreen::send(const Event& event)
-{
-    if (deliver)
-        deliver(event);
-}
-
 QWidget* QtScreen::top(WindowId window)
 {
     return window == WindowId::Game ? static_cast<QWidget*>(main_) : form(window);
@@ -62,24 +56,23 @@ QWidget* QtScreen::top(WindowId window)
 
 void QtScreen::make(WindowId window, std::span<const ControlValue> values)
 {
-    const WindowLayout& l = windowLayout(window);
     auto* made = new Form(window, values);
-    made->deliver = [this](const Event& e) { send(e); };
+    made->deliver = [this](const Event& e) { deliver(e); };
     forms_[static_cast<std::size_t>(window)] = made;
-    QWidget* shown = made;
+    int menuHeight = 0;
     if (window == WindowId::Game) {
         main_ = new QMainWindow;
         main_->setWindowTitle(made->windowTitle());
         main_->setCentralWidget(made);
         main_->installEventFilter(this);
         makeMenu();
-        shown = main_;
+        menuHeight = main_->menuBar()->sizeHint().height();
+        main_->setFixedSize(made->width(), made->height() + menuHeight);
     }
-    // A close box and nothing to maximise or minimise.
+    // A close box and nothing to maximise or minimise; the client area, below any menu bar, where the layout puts it.
+    QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
-    // The client area, below the menu bar, stands where the layout puts it.
-    const int menuHeight = main_ && shown == main_ ? main_->menuBar()->sizeHint().height() : 0;
-    shown->setFixedSize(made->width(), made->height() + menuHeight);
+    const WindowLayout& l = windowLayout(window);
     shown->setGeometry(QRect(QPoint(px(l.screenLeft), px(l.screenTop) - menuHeight), shown->size()));
 }
 
@@ -98,22 +91,20 @@ void QtScreen::makeMenu()
         action->setObjectName(text(item.name));
         action->setShortcut(QKeySequence(text(item.shortcut)));
         if (item.command)
-            QObject::connect(action, &QAction::triggered, main_, [this, c = *item.command] { send(event::Menu{c}); });
+            QObject::connect(action, &QAction::triggered, main_, [this, c = *item.command] { deliver(event::Menu{c}); });
     }
 }
 
 bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != main_)
-        return false;
-    if (event->type() == QEvent::KeyPress) {
-        send(event::Key{virtualKey(static_cast<QKeyEvent*>(event)->key())});
+    if (watched == main_ && event->type() == QEvent::KeyPress) {
+        deliver(event::Key{virtualKey(static_cast<QKeyEvent*>(event)->key())});
         return true;
     }
-    if (event->type() == QEvent::Close) {
+    if (watched == main_ && event->type() == QEvent::Close) {
         // What the close box does is the game's to say.
         event->ignore();
-        send(event::Closed{WindowId::Game});
+        deliver(event::Closed{WindowId::Game});
         return true;
     }
     return false;
@@ -122,31 +113,19 @@ bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 void QtScreen::destroy(WindowId window)
 {
     // It may be the window whose close box is being handled right now.
-    if (Form* f = form(window)) {
-        f->hide();
-        f->deleteLater();
-    }
+    form(window)->hide();
+    form(window)->deleteLater();
     forms_[static_cast<std::size_t>(window)] = nullptr;
 }
 
-void QtScreen::update(WindowId window, std::span<const ControlValue> values)
-{
-    if (Form* f = form(window))
-        f->update(values);
-}
+void QtScreen::update(WindowId window, std::span<const ControlValue> values) { form(window)->update(values); }
 
-void QtScreen::show(WindowId window, bool visible)
-{
-    if (QWidget* w = top(window))
-        w->setVisible(visible);
-}
+void QtScreen::show(WindowId window, bool visible) { top(window)->setVisible(visible); }
 
 void QtScreen::raise(WindowId window)
 {
-    if (QWidget* w = top(window)) {
-        w->raise();
-        w->activateWindow();
-    }
+    top(window)->raise();
+    top(window)->activateWindow();
 }
 
 void QtScreen::runTimer(bool running) { running ? timer_.start() : timer_.stop(); }

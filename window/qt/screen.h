@@ -20,7 +20,7 @@ public:
     QtScreen();
     ~QtScreen() override;
 
-    // Where every event of every window goes.
+    // Where every event of every window goes; set before the first window is made.
     std::function<void(const Event&)> deliver;
 
     QMainWindow* mainWindow() { return main_; }
@@ -37,7 +37,6 @@ public:
 
 private:
     QWidget* top(WindowId window);
-    void send(const Event& event);
     void makeMenu();
     // The main window's keys and its close box.
     bool eventFilter(QObject* watched, QEvent* event) override;
