@@ -18,10 +18,13 @@ namespace trempal::win32 {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 
 struct SeenBox {
     std::string title, text;
-    HICON icon = nullptr;  // as the box shows it
+    HWND owner = nullptr;
+    bool mainHeld = false;  // the main window takes nothing while the box is up
+    HICON icon = nullptr;   // as the box shows it
 };
 
 // Answers the program's message boxes with OK a moment after they open, and remembers them.
@@ -48,7 +51,7 @@ private:
                     GetPropW(box, L"answered"))
                     return TRUE;
                 SetPropW(box, L"answered", box);
-                SeenBox seen{text(box), {}};
+                SeenBox seen{text(box), {}, GetWindow(box, GW_OWNER), !IsWindowEnabled(mainWindow)};
                 EnumChildWindows(
                     box,
                     [](HWND child, LPARAM found) -> BOOL {
@@ -73,6 +76,11 @@ private:
     }
 
     static inline BoxAnswerer* current = nullptr;
+
+public:
+    static inline HWND mainWindow = nullptr;
+
+private:
     UINT_PTR timer_;
 
 public:
@@ -92,6 +100,7 @@ protected:
         fs::remove_all(folder);
         screen.deliver = [this](const Event& e) { session.handle(e); };
         session.start();
+        BoxAnswerer::mainWindow = main();
         pump();
     }
     ~Win32Window() override { fs::remove_all(folder); }
@@ -123,6 +132,27 @@ protected:
         SetKeyboardState(keys);
     }
     void key(WPARAM virtualKey, bool ctrl = false) { key(main(), virtualKey, ctrl); }
+    // A key pressed with Alt held, or Alt itself: the system's keys.
+    void systemKey(WPARAM virtualKey)
+    {
+        PostMessageW(main(), WM_SYSKEYDOWN, virtualKey, 1 | (KF_ALTDOWN << 16));
+        pump();
+    }
+    std::vector<std::string> shownMines()
+    {
+        static constexpr GameControl kInNameOrder[] = {GameControl::m1, GameControl::m2, GameControl::m3, GameControl::m4,
+                                                       GameControl::m5, GameControl::m6, GameControl::m7};
+        std::vector<std::string> shown;
+        for (GameControl id : kInNameOrder)
+            if (this->shown(control(id)))
+                shown.emplace_back(kGameControls[static_cast<std::size_t>(id)].name);
+        return shown;
+    }
+    void doubleClick(UINT message, GameControl picture)
+    {
+        SendMessageW(control(picture), message, message == WM_LBUTTONDBLCLK ? MK_LBUTTON : 0, MAKELPARAM(5, 5));
+        pump();
+    }
     void menu(Command command) { session.handle(event::Menu{command}); }
 
     Form& game() { return *screen.form(WindowId::Game); }
@@ -316,13 +346,44 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_EQ(state().lives, 5);
     EXPECT_TRUE(shown(control(GameControl::igrok)));
     EXPECT_EQ(BoxAnswerer::text(control(GameControl::Label2)), "1");
-    state().mines = {};  // a mine drawn on the start cell would take a life at a step in place
-    // A bare Ctrl is a key press like any other, as in the Qt build; the Q that follows is the exit.
+    state().mines = {};
     key(VK_CONTROL, true);
-    EXPECT_EQ(state().lives, 5);
-    EXPECT_EQ(boxes.seen.size(), 1u);
     key('Q', true);
     EXPECT_TRUE(screen.finished());
+    EXPECT_EQ(boxes.seen.size(), 1u);
+}
+
+TEST_F(Win32Window, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
+    key(VK_CONTROL, true);
+    key('Q', true);
+    EXPECT_TRUE(screen.finished());
+    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_EQ(state().cell, 0) << "no step ran";
+}
+
+TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
+{
+    systemKey(VK_MENU);
+    systemKey(VK_F4);
+    EXPECT_TRUE(screen.finished()) << "the system got Alt+F4 and closed the window";
+    EXPECT_TRUE(boxes.seen.empty());
+}
+
+TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+{
+    for (WPARAM modifier : {VK_CONTROL, VK_LWIN, VK_RWIN}) {
+        key(modifier);
+        EXPECT_TRUE(boxes.seen.empty()) << modifier;
+    }
+    systemKey(VK_MENU);
+    EXPECT_TRUE(boxes.seen.empty()) << "Alt";
+    EXPECT_EQ(state().cell, 0);
+    key(VK_SHIFT);
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
+    EXPECT_EQ(state().cell, 1);
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
@@ -370,6 +431,133 @@ TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
     }
 }
 
+TEST_F(Win32Window, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+{
+    key(VK_F2);
+    state().mines = {};
+    state().mines[4] = 2;
+    key(VK_RIGHT);
+    ASSERT_THAT(shownMines(), ElementsAre("m5")) << "the hit shows its mine";
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
+
+    for (std::size_t i = 0; i < state().mines.size(); ++i)
+        state().mines[i] = static_cast<std::int16_t>(10 + i);
+    placeMinePictures(state(), values());
+    session.present();
+    doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
+    ASSERT_EQ(shownMines().size(), 7u);
+    key(VK_F2);
+    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
+
+    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
+    state().mines = {0, 3, 17, 0, 44, 0, 9};
+    placeMinePictures(state(), values());
+    session.present();
+    doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
+    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
+}
+
+TEST_F(Win32Window, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
+{
+    key(VK_F2);
+    state().mines = {};
+    state().mines[2] = 9;
+    placeMinePictures(state(), values());
+    session.present();
+    doubleClick(WM_RBUTTONDBLCLK, GameControl::exit1);
+    doubleClick(WM_MBUTTONDBLCLK, GameControl::exit1);
+    EXPECT_THAT(shownMines(), ElementsAre());
+    doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
+    EXPECT_THAT(shownMines(), ElementsAre("m3")) << "the left button's double click still shows them";
+}
+
+// What a label's client area shows on the screen, as its window draws it with everything around it.
+Pixels shownPixels(HWND label)
+{
+    HWND form = GetParent(label);
+    RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);  // what waits to be drawn, no more
+    RECT r;
+    GetWindowRect(label, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT*>(&r), 2);
+    const Pixels window = drawn(form);
+    Pixels out{r.right - r.left, r.bottom - r.top, {}};
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            out.rgb.push_back(window.at(x, y));
+    return out;
+}
+
+// The label's caption drawn alone, as a static control draws it, on the window's face.
+Pixels drawnAlone(HWND label)
+{
+    RECT r;
+    GetClientRect(label, &r);
+    HDC screen = GetDC(label), memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    FillRect(memory, &r, GetSysColorBrush(COLOR_3DFACE));
+    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
+    const std::wstring caption = wide(BoxAnswerer::text(label));
+    DrawTextW(memory, caption.c_str(), -1, &r, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(memory, oldFont);
+    SelectObject(memory, old);
+    Pixels out = pixelsOf(memory, bitmap, r.right, r.bottom);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(label, screen);
+    return out;
+}
+
+TEST_F(Win32Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)
+{
+    session.records().offerRecord(12);
+    menu(Command::WinnerView);
+    ASSERT_TRUE(recordEntry() && winnerView());
+    pump();
+    const auto expectWhole = [](HWND label, const char* name) {
+        SCOPED_TRACE(name);
+        const Pixels alone = drawnAlone(label), shown = shownPixels(label);
+        ASSERT_EQ(alone.rgb.size(), shown.rgb.size());
+        const COLORREF face = alone.rgb.back();
+        int ink = 0, lost = 0;
+        for (std::size_t i = 0; i < alone.rgb.size(); ++i) {
+            if (alone.rgb[i] == face)
+                continue;
+            ++ink;
+            lost += shown.rgb[i] != alone.rgb[i];
+        }
+        EXPECT_GT(ink, 50) << "the caption draws some text";
+        EXPECT_EQ(lost, 0) << "of " << ink << " pixels of the text";
+    };
+    const std::pair<RecordEntryControl, const char*> entryLabels[] = {{RecordEntryControl::Label1, "Label1"},
+                                                                      {RecordEntryControl::Label2, "Label2"},
+                                                                      {RecordEntryControl::Label3, "Label3"},
+                                                                      {RecordEntryControl::Label4, "Label4"}};
+    for (const auto& [id, name] : entryLabels)
+        expectWhole(recordEntry()->control(id), name);
+    expectWhole(winnerView()->control(WinnerViewControl::Label2), "Label2");
+    expectWhole(winnerView()->control(WinnerViewControl::Label3), "Label3");
+
+    // A label without a background of its own must not keep its old caption under the new one.
+    for (const char* level : {"88\r\n", "4\r\n"}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "rec.txt", std::ios::binary) << level;
+        menu(Command::WinnerView);
+        pump();
+        HWND label = winnerView()->control(WinnerViewControl::Label2);
+        const Pixels alone = drawnAlone(label), shown = shownPixels(label);
+        int differing = 0;
+        // The first and last columns lie under the neighbouring labels.
+        for (int y = 0; y < alone.height; ++y)
+            for (int x = 1; x + 1 < alone.width; ++x)
+                differing += alone.at(x, y) != shown.at(x, y);
+        EXPECT_EQ(differing, 0) << BoxAnswerer::text(label);
+    }
+}
+
 TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothing)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
@@ -400,24 +588,40 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
-TEST_F(Win32Window, APastedNameStaysOnOneLine)
+TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEnd)
 {
     session.records().offerRecord(3);
     session.present();
     ASSERT_NE(recordEntry(), nullptr);
     HWND name = recordEntry()->control(RecordEntryControl::Text1);
-    const std::wstring pasted = L"Вася\r\nПетя";
-    ASSERT_TRUE(OpenClipboard(main()));
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-    SendMessageW(name, WM_PASTE, 0, 0);
-    const std::string typed = session.records().tabl.window->Text1.text;
-    EXPECT_THAT(typed, ::testing::StartsWith("Вася"));
-    EXPECT_EQ(typed.find_first_of("\r\n"), std::string::npos) << typed;
+    const auto paste = [&](const std::wstring& pasted) {
+        ASSERT_TRUE(OpenClipboard(main()));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        std::copy_n(pasted.c_str(), pasted.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        SendMessageW(name, WM_PASTE, 0, 0);
+    };
+    const std::pair<std::wstring, std::string> cases[] = {
+        {L"Вася\r\nПетя", "Вася Петя"},
+        {L"Вася\nПетя\rИван", "Вася Петя Иван"},
+        {L"Вася\r\n", "Вася"},
+        {L"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+    };
+    for (const auto& [pasted, kept] : cases) {
+        SCOPED_TRACE(kept);
+        SendMessageW(name, EM_SETSEL, 0, -1);  // over whatever stood there
+        paste(pasted);
+        EXPECT_EQ(session.records().tabl.window->Text1.text, kept);
+        EXPECT_EQ(BoxAnswerer::text(name), kept);
+    }
+    // Into the middle of a name: the breaks that end the pasted text go, and the rest of the name follows.
+    SetWindowTextW(name, L"АняБоря");
+    SendMessageW(name, EM_SETSEL, 3, 3);
+    paste(L"\r\nи\r\n");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
 }
 
 TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
@@ -427,6 +631,8 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_NE(recordEntry(), nullptr);
     HWND name = recordEntry()->control(RecordEntryControl::Text1);
     SetWindowTextW(name, L"Вася");
+    SetForegroundWindow(recordEntry()->hwnd());
+    pump();
     // While the warning is up, every window of the program waits for it.
     bool tablHeld = false;
     boxes.whileOpen = [&](const SeenBox&) { tablHeld = !IsWindowEnabled(recordEntry()->hwnd()); };
@@ -435,7 +641,10 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
     EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
-    EXPECT_TRUE(tablHeld);
+    EXPECT_TRUE(tablHeld) << "a box of the main window holds every window still";
+    EXPECT_EQ(boxes.seen[1].owner, recordEntry()->hwnd()) << "a box raised from Победа is owned by it";
+    EXPECT_TRUE(boxes.seen[1].mainHeld);
+    EXPECT_EQ(boxes.seen[0].owner, main()) << "the game over, from the main window";
     EXPECT_TRUE(IsWindowEnabled(recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(recordEntry()->hwnd()));
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Вася");
@@ -460,6 +669,73 @@ TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfre
     EXPECT_TRUE(IsWindowVisible(winnerView()->hwnd()));
     SendMessageW(winnerView()->control(WinnerViewControl::Command1), BM_CLICK, 0, 0);
     EXPECT_FALSE(IsWindowVisible(winnerView()->hwnd()));
+}
+
+TEST_F(Win32Window, TheWinnerViewChosenAgainComesToTheFrontActive)
+{
+    menu(Command::WinnerView);
+    ASSERT_NE(winnerView(), nullptr);
+    SetForegroundWindow(main());
+    pump();
+    ASSERT_EQ(GetActiveWindow(), main());
+    menu(Command::WinnerView);
+    pump();
+    EXPECT_EQ(GetActiveWindow(), winnerView()->hwnd());
+    EXPECT_EQ(GetForegroundWindow(), winnerView()->hwnd());
+}
+
+TEST_F(Win32Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
+{
+    session.records().offerRecord(1);
+    menu(Command::WinnerView);
+    ASSERT_TRUE(recordEntry() && winnerView());
+    const auto laidOut = [](WindowId window, auto id) {
+        const ControlRow& row = windowLayout(window).controls[static_cast<std::size_t>(id)];
+        return RECT{px(row.left), px(row.top), px(row.left + row.width), px(row.top + row.height)};
+    };
+    struct Line {
+        HWND number, follower;
+        RECT laidOut, followerLaidOut;
+    };
+    const Line lines[] = {
+        {recordEntry()->control(RecordEntryControl::Label2), recordEntry()->control(RecordEntryControl::Label3),
+         laidOut(WindowId::RecordEntry, RecordEntryControl::Label2),
+         laidOut(WindowId::RecordEntry, RecordEntryControl::Label3)},
+        {winnerView()->control(WinnerViewControl::Label2), winnerView()->control(WinnerViewControl::Label3),
+         laidOut(WindowId::WinnerView, WinnerViewControl::Label2),
+         laidOut(WindowId::WinnerView, WinnerViewControl::Label3)},
+        {control(GameControl::Label2), nullptr, laidOut(WindowId::Game, GameControl::Label2), {}},
+        {control(GameControl::life), nullptr, laidOut(WindowId::Game, GameControl::life), {}},
+    };
+    const auto same = [](RECT a, RECT b) { return EqualRect(&a, &b) != FALSE; };
+    for (const char* shown : {"1", "-6", "99", "100", "999", "1000", "-32768", "32767"}) {
+        session.records().tabl.window->Label2.caption = shown;
+        session.records().tabl2.window->Label2.caption = shown;
+        values().Label2.caption = values().life.caption = shown;
+        session.present();
+        for (const Line& line : lines) {
+            SCOPED_TRACE(shown);
+            HDC dc = GetDC(line.number);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(line.number, WM_GETFONT, 0, 0)));
+            SIZE text{};
+            const std::wstring caption = wide(shown);
+            GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+            SelectObject(dc, old);
+            ReleaseDC(line.number, dc);
+            const int grown = std::max(0, static_cast<int>(text.cx - (line.laidOut.right - line.laidOut.left)));
+            RECT wanted = line.laidOut;
+            wanted.right += grown;
+            EXPECT_TRUE(same(place(line.number), wanted)) << "grown by " << grown;
+            if (std::string_view(shown) == "-32768") {
+                EXPECT_GT(grown, 0) << "the widest number does not fit any of these labels as laid out";
+            }
+            if (line.follower) {
+                RECT moved = line.followerLaidOut;
+                OffsetRect(&moved, grown, 0);
+                EXPECT_TRUE(same(place(line.follower), moved)) << "moved by " << grown;
+            }
+        }
+    }
 }
 
 TEST_F(Win32Window, TheMainWindowsCloseBoxEndsTheProgram)
