@@ -181,7 +181,7 @@ protected:
     BoxAnswerer boxes;
     Win32Platform platform{folder.wstring(), (folder / "old").wstring(), 1252};
     Win32Screen screen;
-    Session session{platform, screen};
+    Session session{platform, platform.recordStore(), screen};
 };
 
 // A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's
@@ -624,9 +624,26 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
 }
 
-TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
+TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
+    key(VK_RIGHT);
+    ASSERT_NE(recordEntry(), nullptr);
+    SetWindowTextW(recordEntry()->control(RecordEntryControl::Text1), L"Вася");
+    SendMessageW(recordEntry()->control(RecordEntryControl::Command1), BM_CLICK, 0, 0);
+    pump();
+    ASSERT_EQ(boxes.seen.size(), 1u) << "only the game over's box, no warning";
+    EXPECT_FALSE(IsWindowVisible(recordEntry()->hwnd()));
+    EXPECT_EQ(file("reco.txt"), "\xEF\xBB\xBF" "Вася\r\n") << "code page 1252 has no Cyrillic letters";
+    menu(Command::WinnerView);
+    ASSERT_NE(winnerView(), nullptr);
+    EXPECT_EQ(BoxAnswerer::text(winnerView()->control(WinnerViewControl::Label1)), "Вася");
+}
+
+TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
+{
+    std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
+    fs::create_directories(folder / "reco.txt");  // a folder where the name file should be: the store fails
     key(VK_RIGHT);
     ASSERT_NE(recordEntry(), nullptr);
     HWND name = recordEntry()->control(RecordEntryControl::Text1);
@@ -640,7 +657,7 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     pump();
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, "Таблица победителя");
-    EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("кодовой странице Windows 1252"));
+    EXPECT_THAT(boxes.seen[1].text, ::testing::HasSubstr("На месте файла лежит папка."));
     EXPECT_TRUE(tablHeld) << "a box of the main window holds every window still";
     EXPECT_EQ(boxes.seen[1].owner, recordEntry()->hwnd()) << "a box raised from Победа is owned by it";
     EXPECT_TRUE(boxes.seen[1].mainHeld);
@@ -648,7 +665,7 @@ TEST_F(Win32Window, ANameTheCodePageCannotHoldIsRefusedAndPobedaStaysOpenWithIt)
     EXPECT_TRUE(IsWindowEnabled(recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(recordEntry()->hwnd()));
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Вася");
-    EXPECT_EQ(file("reco.txt"), "(missing)");
+    EXPECT_FALSE(fs::exists(folder / "rec.txt")) << "neither file of the pair is written";
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)
