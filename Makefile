@@ -22,7 +22,7 @@ test: build
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The whole suite again, the monkey player at 100,000 events, under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
+# The whole suite again, the Qt monkey player at 100,000 events, under AddressSanitizer and UndefinedBehaviorSanitizer, in a build of its own. Leak checks
 # stay on; tools/lsan.supp names the leaks of the libraries under us, each with why it is not ours.
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 SANITIZE_ENV := QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp \
