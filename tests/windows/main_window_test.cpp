@@ -186,12 +186,12 @@ protected:
 
 // A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's
 // stand-in for it) at the laid-out size, bold, upright or italic, Cyrillic; and its caption within the label.
-void expectLabelFontAndFit(HWND label, FontSpec spec)
+void expectLabelFontAndFit(HWND label, FontSpec laidOut)
 {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
     LOGFONTW asked{};
     GetObjectW(font, sizeof asked, &asked);
-    const int em = MulDiv(static_cast<int>(spec.points * 2), static_cast<int>(GetDpiForSystem()), 144);
+    const int em = MulDiv(static_cast<int>(laidOut.points * 2), static_cast<int>(GetDpiForSystem()), 144);
     EXPECT_EQ(std::wstring_view(asked.lfFaceName), L"Microsoft Sans Serif");
     EXPECT_EQ(asked.lfHeight, -em);
 
@@ -206,7 +206,7 @@ void expectLabelFontAndFit(HWND label, FontSpec spec)
     // Ascent and descent are rounded each to whole pixels, so the size drawn can be one pixel off the one asked.
     EXPECT_NEAR(got.tmHeight - got.tmInternalLeading, em, 1) << "the laid-out size";
     EXPECT_EQ(got.tmWeight, FW_BOLD);
-    EXPECT_EQ(got.tmItalic != 0, spec.italic);
+    EXPECT_EQ(got.tmItalic != 0, laidOut.italic);
     EXPECT_EQ(got.tmCharSet, RUSSIAN_CHARSET);
 
     const std::wstring caption = wide(BoxAnswerer::text(label));
