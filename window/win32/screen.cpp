@@ -58,11 +58,8 @@ Win32Screen::Win32Screen() = default;
 
 Win32Screen::~Win32Screen()
 {
-    if (main_)
-        KillTimer(main_->hwnd(), kTimerId);
-    winnerView_.reset();
-    recordEntry_.reset();
-    main_.reset();
+    if (Form* main = form(WindowId::Game))
+        KillTimer(main->hwnd(), kTimerId);
     if (accelerators_)
         DestroyAcceleratorTable(accelerators_);
 }
@@ -78,12 +75,12 @@ int Win32Screen::run()
 void Win32Screen::dispatch(MSG& msg)
 {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    const auto is = [root](const std::unique_ptr<Form>& form) { return root && form && root == form->hwnd(); };
     // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
-    if (root && main_ && root == main_->hwnd() && TranslateAcceleratorW(root, accelerators_, &msg))
+    if (is(forms_[0]) && TranslateAcceleratorW(root, accelerators_, &msg))
         return;
     // Tab moves between the controls of a record window; Enter and Esc there reach no button.
-    if (root && ((recordEntry_ && root == recordEntry_->hwnd()) || (winnerView_ && root == winnerView_->hwnd())) &&
-        IsDialogMessageW(root, &msg))
+    if ((is(forms_[1]) || is(forms_[2])) && IsDialogMessageW(root, &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -120,16 +117,6 @@ bool Win32Screen::message(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-Form* Win32Screen::form(WindowId window)
-{
-    switch (window) {
-    case WindowId::Game: return main_.get();
-    case WindowId::RecordEntry: return recordEntry_.get();
-    case WindowId::WinnerView: return winnerView_.get();
-    }
-    return nullptr;
-}
-
 void Win32Screen::make(WindowId window, std::span<const ControlValue> values)
 {
     std::unique_ptr<Form> made;
@@ -143,41 +130,29 @@ void Win32Screen::make(WindowId window, std::span<const ControlValue> values)
         made = std::make_unique<Form>(window, values);
     }
     made->deliver = [this](const Event& e) { send(e); };
-    (window == WindowId::Game ? main_ : window == WindowId::RecordEntry ? recordEntry_ : winnerView_) = std::move(made);
+    forms_[static_cast<std::size_t>(window)] = std::move(made);
 }
 
 void Win32Screen::destroy(WindowId window)
 {
     // It may be the window whose close box is being handled right now: its handler touches nothing after this.
-    (window == WindowId::RecordEntry ? recordEntry_ : winnerView_).reset();
+    forms_[static_cast<std::size_t>(window)].reset();
 }
 
-void Win32Screen::update(WindowId window, std::span<const ControlValue> values)
-{
-    if (Form* f = form(window))
-        f->update(values);
-}
+// The session makes every window before it asks anything of it.
+void Win32Screen::update(WindowId window, std::span<const ControlValue> values) { form(window)->update(values); }
 
-void Win32Screen::show(WindowId window, bool visible)
-{
-    if (Form* f = form(window))
-        f->show(visible);
-}
+void Win32Screen::show(WindowId window, bool visible) { form(window)->show(visible); }
 
-void Win32Screen::raise(WindowId window)
-{
-    if (Form* f = form(window))
-        SetForegroundWindow(f->hwnd());
-}
+void Win32Screen::raise(WindowId window) { SetForegroundWindow(form(window)->hwnd()); }
 
 void Win32Screen::runTimer(bool running)
 {
-    if (running == timerRunning_ || !main_)
-        return;
+    HWND main = form(WindowId::Game)->hwnd();
     if (running)
-        SetTimer(main_->hwnd(), kTimerId, Timer::intervalMs, nullptr);
+        SetTimer(main, kTimerId, Timer::intervalMs, nullptr);
     else
-        KillTimer(main_->hwnd(), kTimerId);
+        KillTimer(main, kTimerId);
     timerRunning_ = running;
 }
 

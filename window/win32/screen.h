@@ -5,6 +5,7 @@
 #include "core/screen.h"
 #include "window/win32/form.h"
 
+#include <array>
 #include <memory>
 
 namespace trempal::win32 {
@@ -25,7 +26,7 @@ public:
     void dispatch(MSG& msg);
     bool finished() const { return finished_; }
 
-    Form* form(WindowId window);
+    Form* form(WindowId window) { return forms_[static_cast<std::size_t>(window)].get(); }
     bool timerRunning() const { return timerRunning_; }
 
     void make(WindowId window, std::span<const ControlValue> values) override;
@@ -41,9 +42,7 @@ private:
     void send(const Event& event);
 
     HACCEL accelerators_ = nullptr;
-    std::unique_ptr<Form> main_;
-    std::unique_ptr<Form> recordEntry_;
-    std::unique_ptr<Form> winnerView_;
+    std::array<std::unique_ptr<Form>, 3> forms_;  // by WindowId, so the record windows go before the main one
     bool timerRunning_ = false;
     bool finished_ = false;
 };
