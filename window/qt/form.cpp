@@ -97,9 +97,6 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { show(controls_[i], *value); }, values[i]);
-    for (const Control& c : controls_)
-        if (c.row->number)
-            fitNumber(c);
 }
 
 void Form::fitNumber(const Control& c)
@@ -159,8 +156,11 @@ void Form::show(const Control& c, const Label& label)
 {
     auto* widget = static_cast<QLabel*>(c.widget);
     const QString caption = text(label.caption);
-    if (widget->text() != caption)
+    if (widget->text() != caption) {
         widget->setText(caption);
+        if (c.row->number)
+            fitNumber(c);
+    }
     widget->setVisible(label.visible);
 }
 

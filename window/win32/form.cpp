@@ -327,29 +327,24 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { set(controls_[i], *value); }, values[i]);
-    fitNumbers();
 }
 
 // A number's label grows right to show the whole number, and the control after it on its line moves as far.
-void Form::fitNumbers()
+void Form::fitNumber(const Control& c)
 {
-    for (const Control& c : controls_) {
-        if (!c.row->number)
-            continue;
-        HDC dc = GetDC(c.hwnd);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
-        SIZE text{};
-        GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text);
-        SelectObject(dc, old);
-        ReleaseDC(c.hwnd, dc);
-        const int laidOut = px(c.row->width, dpi());
-        const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
-        SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row->height, dpi()),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (c.follower)
-            SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row->left, dpi()) + grown,
-                         px(c.follower->row->top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, c.caption.c_str(), static_cast<int>(c.caption.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+    const int laidOut = px(c.row->width, dpi());
+    const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
+    SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row->height, dpi()),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.follower)
+        SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row->left, dpi()) + grown,
+                     px(c.follower->row->top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::relayout()
@@ -373,7 +368,9 @@ void Form::relayout()
         }
         SetWindowPos(c.hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    fitNumbers();
+    for (const Control& c : controls_)
+        if (c.row->number)
+            fitNumber(c);
     for (const auto& [style, f] : oldFonts)
         DeleteObject(f);
     for (HBITMAP b : oldBitmaps)
@@ -408,6 +405,8 @@ void Form::set(Control& c, const Label& label)
     if (caption != c.caption) {
         SetWindowTextW(c.hwnd, caption.c_str());
         c.caption = std::move(caption);
+        if (c.row->number)
+            fitNumber(c);
         if (!windowLayout(id_).opaqueLabels)
             repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
     }

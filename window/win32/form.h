@@ -91,7 +91,7 @@ private:
     void set(Control& c, const TextBox& box);
     void set(Control&, const Button&) {}
     void repaintUnder(HWND h);
-    void fitNumbers();
+    void fitNumber(const Control& c);
     HFONT font(FontSpec style);
     void clearResources();
 
