@@ -9,7 +9,7 @@
 #include "records/record_store.h"
 #include "rules/field.h"
 #include "session/session.h"
-#include "support/guided_arrow.h"
+#include "support/monkey.h"
 #include "window/qt/platform.h"
 #include "window/qt/screen.h"
 
@@ -36,11 +36,9 @@
 namespace trempal {
 namespace {
 
-long fromEnvironment(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
+using testing::describe;
+using testing::fromEnvironment;
+using testing::readBack;
 
 // The offscreen platform warns at every window it cannot raise or size-hint; in a long run that drowns the report.
 QtMessageHandler otherMessages = nullptr;
@@ -68,29 +66,6 @@ public:
 private:
     qt::QtPlatform real_;
 };
-
-// What a player can see of the game at one moment, in one line: equal lines mean nothing has changed.
-std::string describe(Session& p, bool withMinePictures = true)
-{
-    const GameState& s = p.game().state;
-    const GameWindow& w = p.game().window;
-    std::ostringstream out;
-    out << "cell " << s.cell << ", lives " << s.lives << ", level " << s.level << ", best " << s.bestLevel
-        << ", pos (" << s.posX << ',' << s.posY << "), mines";
-    for (auto mine : s.mines)
-        out << ' ' << mine;
-    out << ", igrok (" << w.igrok.left << ',' << w.igrok.top << (w.igrok.visible ? " shown" : " hidden")
-        << "), exit " << (w.exit1.visible ? "shown" : "hidden");
-    if (withMinePictures) {
-        out << ", mine pictures ";
-        for (const Picture& picture : w.minePictures)
-            out << (picture.visible ? '+' : '-');
-    }
-    out << ", rmin '" << w.rmin.caption << "', life '" << w.life.caption << "', Label2 '" << w.Label2.caption
-        << "', tabl " << (p.records().tabl.window ? (p.records().tabl.visible ? "shown" : "hidden") : "absent")
-        << ", tabl2 " << (p.records().tabl2.window ? (p.records().tabl2.visible ? "shown" : "hidden") : "absent");
-    return out.str();
-}
 
 class Monkey {
 public:
@@ -388,13 +363,6 @@ private:
             }
         fail(std::string("no menu item ") + name);
         return "";
-    }
-
-    // A name as a reader takes it back: leading blanks are not part of a text item.
-    static std::string readBack(const std::string& name)
-    {
-        const auto first = name.find_first_not_of(" \t");
-        return first == std::string::npos ? "" : name.substr(first);
     }
 
     std::string winnerView()

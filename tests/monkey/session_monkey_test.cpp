@@ -9,7 +9,7 @@
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/fake_platform.h"
-#include "support/guided_arrow.h"
+#include "support/monkey.h"
 #include "support/recording_screen.h"
 
 #include <gtest/gtest.h>
@@ -25,39 +25,11 @@ namespace trempal {
 namespace {
 
 using testing::Box;
+using testing::describe;
+using testing::fromEnvironment;
+using testing::readBack;
 using testing::FakePlatform;
 using testing::RecordingScreen;
-using testing::ShownControl;
-
-long fromEnvironment(const char* name, long fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? std::strtol(value, nullptr, 10) : fallback;
-}
-
-// What a player can see of the game at one moment, in one line: equal lines mean nothing has changed.
-std::string describe(Session& session, bool withMinePictures = true)
-{
-    const GameState& s = session.game().state;
-    const GameWindow& w = session.game().window;
-    const RecordWindows& r = session.records();
-    std::ostringstream out;
-    out << "cell " << s.cell << ", lives " << s.lives << ", level " << s.level << ", best " << s.bestLevel
-        << ", pos (" << s.posX << ',' << s.posY << "), mines";
-    for (auto mine : s.mines)
-        out << ' ' << mine;
-    out << ", igrok (" << w.igrok.left << ',' << w.igrok.top << (w.igrok.visible ? " shown" : " hidden")
-        << "), exit " << (w.exit1.visible ? "shown" : "hidden");
-    if (withMinePictures) {
-        out << ", mine pictures ";
-        for (const Picture& p : w.minePictures)
-            out << (p.visible ? '+' : '-');
-    }
-    out << ", rmin '" << w.rmin.caption << "', life '" << w.life.caption << "', Label2 '" << w.Label2.caption
-        << "', tabl " << (r.tabl.window ? (r.tabl.visible ? "shown" : "hidden") : "absent") << ", tabl2 "
-        << (r.tabl2.window ? (r.tabl2.visible ? "shown" : "hidden") : "absent");
-    return out.str();
-}
 
 class Monkey {
 public:
@@ -296,29 +268,13 @@ private:
 
     void expectScreenShowsValues(const std::string& when)
     {
-        const auto same = [&](WindowId id, auto values, bool visible, const char* name) {
-            std::vector<ShownControl> want;
-            for (const ControlValue& v : values)
-                want.push_back(std::visit([](const auto* c) { return ShownControl(*c); }, v));
-            expect(screen_[id].made && screen_[id].controls == want && screen_[id].visible == visible,
-                   std::string("the screen does not show ") + name + " as its values are, " + when);
-        };
-        same(WindowId::Game, controls(values()), true, "the main window");
-        const RecordWindows& r = session_.records();
-        if (r.tabl.window)
-            same(WindowId::RecordEntry, controls(*r.tabl.window), r.tabl.visible, "tabl");
-        else
-            expect(!screen_[WindowId::RecordEntry].made, "tabl is on the screen but not in the game, " + when);
-        if (r.tabl2.window)
-            same(WindowId::WinnerView, controls(*r.tabl2.window), r.tabl2.visible, "tabl2");
-        else
-            expect(!screen_[WindowId::WinnerView].made, "tabl2 is on the screen but not in the game, " + when);
+        const std::string why = testing::mismatch(screen_, session_);
+        expect(why.empty(), why + ", " + when);
     }
 
     void check(const Before& before)
     {
         expectScreenShowsValues("after the event");
-        expect(screen_.timer == values().Timer1.enabled, "the timer does not run as Timer1 says");
         expect(state().cell != kExitCell || values().Timer1.enabled, "an arrival on the exit with no timer");
         checkPlayer();
         checkNumbers();
@@ -410,11 +366,6 @@ private:
             expect(tabl.visible == before.tablVisible, "a game over that set no record changed the record window");
     }
 
-    static std::string readBack(const std::string& name)
-    {
-        const auto first = name.find_first_not_of(" \t");
-        return first == std::string::npos ? "" : name.substr(first);
-    }
 
     // Once written, the files always read back: the level parses, and the name is the one last stored.
     void checkRecordFiles()

@@ -17,29 +17,7 @@ class SessionTest : public ::testing::Test {
 protected:
     SessionTest() { session.start(); }
 
-    // The screen shows exactly the values of every window that exists, and nothing of one that does not.
-    void expectScreenShowsValues()
-    {
-        const auto same = [&](WindowId id, auto values, bool visible) {
-            std::vector<testing::ShownControl> want;
-            for (const ControlValue& v : values)
-                want.push_back(std::visit([](const auto* c) { return testing::ShownControl(*c); }, v));
-            EXPECT_TRUE(screen[id].made);
-            EXPECT_EQ(screen[id].controls, want);
-            EXPECT_EQ(screen[id].visible, visible);
-        };
-        same(WindowId::Game, controls(session.game().window), true);
-        const auto& records = session.records();
-        if (records.tabl.window)
-            same(WindowId::RecordEntry, controls(*records.tabl.window), records.tabl.visible);
-        else
-            EXPECT_FALSE(screen[WindowId::RecordEntry].made);
-        if (records.tabl2.window)
-            same(WindowId::WinnerView, controls(*records.tabl2.window), records.tabl2.visible);
-        else
-            EXPECT_FALSE(screen[WindowId::WinnerView].made);
-        EXPECT_EQ(screen.timer, session.game().window.Timer1.enabled);
-    }
+    void expectScreenShowsValues() { EXPECT_EQ(testing::mismatch(screen, session), ""); }
 
     void key(int code) { session.handle(event::Key{code}); }
     void menu(Command c) { session.handle(event::Menu{c}); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/screen.h"
+#include "session/session.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,15 @@
 namespace trempal::testing {
 
 using ShownControl = std::variant<Label, Picture, TextBox, Button>;
+
+// The controls as a screen that shows these values would hold them.
+inline std::vector<ShownControl> copyOf(std::span<const ControlValue> values)
+{
+    std::vector<ShownControl> out;
+    for (const ControlValue& v : values)
+        out.push_back(std::visit([](const auto* c) { return ShownControl(*c); }, v));
+    return out;
+}
 
 struct ShownWindow {
     bool made = false;
@@ -40,9 +50,8 @@ public:
     {
         ShownWindow& w = (*this)[window];
         EXPECT_FALSE(w.made) << "made twice";
-        w = {true, false, 0, {}};
+        w = {true, false, 0, copyOf(values)};
         ++makes;
-        copy(w, values);
     }
     void destroy(WindowId window) override
     {
@@ -53,7 +62,7 @@ public:
     {
         ShownWindow& w = (*this)[window];
         EXPECT_TRUE(w.made) << "updated before it was made";
-        copy(w, values);
+        w.controls = copyOf(values);
     }
     void show(WindowId window, bool visible) override { (*this)[window].visible = visible; }
     void raise(WindowId window) override { ++(*this)[window].raised; }
@@ -63,14 +72,28 @@ public:
         timer = running;
     }
     void quit() override { ended = true; }
-
-private:
-    static void copy(ShownWindow& w, std::span<const ControlValue> values)
-    {
-        w.controls.clear();
-        for (const ControlValue& v : values)
-            w.controls.push_back(std::visit([](const auto* c) { return ShownControl(*c); }, v));
-    }
 };
+
+// Where the screen differs from the session's values, in words: every window that exists shown with exactly its
+// values, no other window, and the timer as Timer1 says. Empty when it all agrees.
+inline std::string mismatch(RecordingScreen& screen, Session& session)
+{
+    const auto window = [&](WindowId id, const std::string& name, const auto* values, bool visible) -> std::string {
+        const ShownWindow& w = screen[id];
+        if (!values)
+            return w.made ? name + " is on the screen but not in the game" : "";
+        if (!w.made || w.controls != copyOf(controls(*values)) || w.visible != visible)
+            return "the screen does not show " + name + " as its values are";
+        return "";
+    };
+    const RecordWindows& r = session.records();
+    for (const std::string& why :
+         {window(WindowId::Game, "the main window", &session.game().window, true),
+          window(WindowId::RecordEntry, "tabl", r.tabl.window ? &*r.tabl.window : nullptr, r.tabl.visible),
+          window(WindowId::WinnerView, "tabl2", r.tabl2.window ? &*r.tabl2.window : nullptr, r.tabl2.visible)})
+        if (!why.empty())
+            return why;
+    return screen.timer == session.game().window.Timer1.enabled ? "" : "the timer does not run as Timer1 says";
+}
 
 }  // namespace trempal::testing
