@@ -491,24 +491,15 @@ Pixels shownPixels(HWND label)
 // The label's caption drawn alone, as a static control draws it, on the window's face.
 Pixels drawnAlone(HWND label)
 {
-    RECT r;
-    GetClientRect(label, &r);
-    HDC screen = GetDC(label), memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    FillRect(memory, &r, GetSysColorBrush(COLOR_3DFACE));
-    HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    SetBkMode(memory, TRANSPARENT);
-    SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
-    const std::wstring caption = wide(BoxAnswerer::text(label));
-    DrawTextW(memory, caption.c_str(), -1, &r, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(memory, oldFont);
-    SelectObject(memory, old);
-    Pixels out = pixelsOf(memory, bitmap, r.right, r.bottom);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(label, screen);
-    return out;
+    return painted(label, [label](HDC memory, HDC, RECT r) {
+        FillRect(memory, &r, GetSysColorBrush(COLOR_3DFACE));
+        HGDIOBJ oldFont = SelectObject(memory, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SetBkMode(memory, TRANSPARENT);
+        SetTextColor(memory, GetSysColor(COLOR_BTNTEXT));
+        const std::wstring caption = wide(BoxAnswerer::text(label));
+        DrawTextW(memory, caption.c_str(), -1, &r, DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(memory, oldFont);
+    });
 }
 
 TEST_F(Win32Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverIt)

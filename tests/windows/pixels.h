@@ -29,22 +29,31 @@ inline Pixels pixelsOf(HDC dc, HBITMAP bitmap, int width, int height)
     return p;
 }
 
-// The client area of a window as it stands on the screen now, its children's drawing included.
-inline Pixels drawn(HWND window)
+// What `paint(memory, screen)` draws into a bitmap of the window's client size, made like the window's own.
+template <class Paint>
+Pixels painted(HWND window, Paint paint)
 {
     RECT client;
     GetClientRect(window, &client);
     HDC screen = GetDC(window);
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP copy = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    HGDIOBJ old = SelectObject(memory, copy);
-    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    paint(memory, screen, client);
     SelectObject(memory, old);
-    Pixels p = pixelsOf(memory, copy, client.right, client.bottom);
-    DeleteObject(copy);
+    Pixels p = pixelsOf(memory, bitmap, client.right, client.bottom);
+    DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(window, screen);
     return p;
+}
+
+// The client area of a window as it stands on the screen now, its children's drawing included.
+inline Pixels drawn(HWND window)
+{
+    return painted(window, [](HDC memory, HDC screen, RECT client) {
+        BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    });
 }
 
 // A picture of the program file at its own size.
