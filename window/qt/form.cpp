@@ -69,7 +69,7 @@ Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
     // The last made lies on top, so the table's first row is made last.
     for (std::size_t i = values.size(); i-- > 0;) {
         const ControlRow& row = window.controls[i];
-        QWidget* widget = std::visit([&](const auto* value) { return make(row, *value); }, values[i]);
+        QWidget* widget = std::visit([&](const auto* value) { return make(*value); }, values[i]);
         widget->setObjectName(text(row.name));
         widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
         if (row.font.points > 0)
@@ -109,7 +109,7 @@ void Form::fitNumber(const Control& c)
         c.follower->widget->move(px(c.follower->row->left) + grown, c.follower->widget->y());
 }
 
-QWidget* Form::make(const ControlRow&, const Label&)
+QWidget* Form::make(const Label&)
 {
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
@@ -120,14 +120,14 @@ QWidget* Form::make(const ControlRow&, const Label&)
     return label;
 }
 
-QWidget* Form::make(const ControlRow&, const Picture&)
+QWidget* Form::make(const Picture&)
 {
     auto* label = new QLabel(this);
     label->installEventFilter(this);
     return label;
 }
 
-QWidget* Form::make(const ControlRow&, const TextBox&)
+QWidget* Form::make(const TextBox&)
 {
     auto* edit = new QLineEdit(this);
     edit->setMaxLength(std::numeric_limits<int>::max());
@@ -139,7 +139,7 @@ QWidget* Form::make(const ControlRow&, const TextBox&)
     return edit;
 }
 
-QWidget* Form::make(const ControlRow&, const Button& value)
+QWidget* Form::make(const Button& value)
 {
     auto* button = new QPushButton(text(value.caption), this);
     // Neither default nor cancel: Enter and Esc in the text box do nothing.

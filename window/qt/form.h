@@ -42,10 +42,10 @@ private:
         const Control* follower = nullptr;  // of a number's label: the control after it on its line
     };
 
-    QWidget* make(const ControlRow& row, const Label&);
-    QWidget* make(const ControlRow& row, const Picture&);
-    QWidget* make(const ControlRow& row, const TextBox&);
-    QWidget* make(const ControlRow& row, const Button&);
+    QWidget* make(const Label&);
+    QWidget* make(const Picture&);
+    QWidget* make(const TextBox&);
+    QWidget* make(const Button&);
     static void show(const Control& c, const Label& label);
     static void show(const Control& c, const Picture& picture);
     void show(const Control& c, const TextBox& box);

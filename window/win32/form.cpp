@@ -80,14 +80,8 @@ bool showsPictures(std::span<const ControlValue> values)
     return std::any_of(values.begin(), values.end(), [](const ControlValue& v) { return v.index() == kPicture; });
 }
 
-struct Made {
-    const ControlRow* row;
-    HWND hwnd;
-    std::size_t kind;
-};
-
 // The child window of one row, of the kind its value holds, hidden for a label or a picture until its value shows it.
-Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent, bool opaqueLabels)
+HWND make(const ControlValue& value, int id, HWND parent, bool opaqueLabels)
 {
     const wchar_t* kind = L"STATIC";
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS, extended = 0;
@@ -119,7 +113,7 @@ Made make(const ControlRow& row, const ControlValue& value, int id, HWND parent,
         SendMessageW(h, EM_SETLIMITTEXT, 0, 0);  // no limit but the control's own
         pasteAsOneLine(h);
     }
-    return {&row, h, value.index()};
+    return h;
 }
 
 }  // namespace
@@ -294,9 +288,8 @@ Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
 {
     const WindowLayout& window = windowLayout(id);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const Made made =
-            make(window.controls[i], values[i], kFirstId + static_cast<int>(i), hwnd(), window.opaqueLabels);
-        controls_.push_back({made.row, made.hwnd, made.kind, {}});
+        HWND made = make(values[i], kFirstId + static_cast<int>(i), hwnd(), window.opaqueLabels);
+        controls_.push_back({&window.controls[i], made, values[i].index(), {}});
     }
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
