@@ -17,6 +17,19 @@
 #include <string>
 #include <vector>
 
+namespace trempal {
+
+inline std::ostream& operator<<(std::ostream& os, const RecordStore::Pair& pair)
+{
+    return os << "level " << pair.level << ", name \"" << pair.name << '"';
+}
+inline std::ostream& operator<<(std::ostream& os, const StoreFailure& failure)
+{
+    return os << failure.path << ": " << failure.reason;
+}
+
+}  // namespace trempal
+
 namespace trempal::testing {
 
 struct Box {
