@@ -15,7 +15,7 @@ namespace {
 
 // The widest run of characters without a blank that a box shows: a toolkit wraps a line only at its blanks, so a
 // longer path or name would make the box wider than the screen.
-constexpr std::size_t kWidestRun = 60;
+constexpr std::size_t kWidestRun = 80;
 
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 

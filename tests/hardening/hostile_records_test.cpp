@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,27 @@ TEST_F(Table, NamesAreStoredAndShownExactlyAsPasted)
         EXPECT_EQ(shown.name, stored);
         EXPECT_EQ(shown.level, QString::number(level));
     }
+}
+
+TEST_F(Table, AWarningFitsOnTheScreenWhateverThePathsLength)
+{
+    QString deep = home.path();
+    while (deep.size() < 4000)
+        deep += "/" + QString(200, 'd');
+    qputenv("XDG_DATA_HOME", deep.toUtf8());
+    ASSERT_NE(offer(4, "Аня"), nullptr);
+    pressOk();
+    ASSERT_TRUE(boxes.seen.empty()) << "stored in a folder of " << deep.size() << " bytes";
+    ASSERT_TRUE(QFile::setPermissions(deep + "/trempal/rec.txt", QFileDevice::ReadOwner));
+    int width = 0;
+    boxes.whileOpen = [&](const testing::SeenBox&) { width = QApplication::activeModalWidget()->frameGeometry().width(); };
+    ASSERT_NE(offer(9, "Борис"), nullptr);
+    pressOk();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_NE(boxes.seen[0].text.find("только для чтения"), std::string::npos) << boxes.seen[0].text;
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, window().screen()->availableGeometry().width()) << boxes.seen[0].text;
+    EXPECT_TRUE(recordEntry()->isVisible());
 }
 
 QByteArray randomMegabyteWithNoNumberFirst()
