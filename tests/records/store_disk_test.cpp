@@ -1,5 +1,6 @@
-// The record store on a real disk that is hostile: huge and endless files, FIFOs, sockets, folders and device
-// nodes where the files should be, a folder of another user, a full disk, and two games storing at once.
+// The record store on a real disk that is hostile: huge and endless files, FIFOs, sockets, folders, device nodes
+// and links where the files should be, files planted by hand or by another user, folders of or shared with another
+// user, odd folder paths, a read-only file, a full disk, FAT, umask 000, and two games storing at once.
 #include "records/record_store.h"
 #include "support/fake_platform.h"
 

@@ -110,7 +110,7 @@ public:
         std::filesystem::create_directories(folder());
         std::ofstream(folder() / std::string(name), std::ios::binary) << bytes;
     }
-    // Every name in the table's folder, in order; but for the lock file that Windows needs and that stays for good.
+    // Every name in the table's folder, in order; but for the lock file, which stays for good.
     std::vector<std::string> inFolder()
     {
         std::vector<std::string> names;
