@@ -1,25 +1,71 @@
-// How the table's pair is read and committed. A store writes both new files and flushes them before it replaces
-// either; a marker file names what it is replacing while it does, so an interrupted store is undone at the next
-// access and the pair on disk is always a whole one.
+// How the table's pair is read and committed: a redo journal of fixed names, all inside the table's folder.
+//
+// A store, holding the folder's lock, writes and flushes `rec.txt~new` and `reco.txt~new` (each created new, so
+// only the player's own files can become the table), then creates the empty marker `pair~commit` and flushes the
+// folder: from that moment the new pair is the table. It renames each `~new` over its file, flushes the folder,
+// removes the marker and flushes again. A store that finds a marker first finishes those renames; one that stops
+// before its marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and
+// nothing is linked, so a moved folder, a strange path or a file system without hard links changes nothing.
+//
+// A read takes no lock and writes nothing: while the marker is there a file's `~new` stands in for it, and it
+// looks again until two looks agree, so a store running meanwhile cannot tear what it returns. The lock is tried
+// without waiting, for half a second at most: nothing another game does can hold the window still for longer.
 #include "records/record_store.h"
 
 #include "records/record_files.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace trempal {
 namespace {
 
-// Not an errno: the file or folder belongs to someone else, or a link leads to something that is not a file.
-constexpr int kForeign = -1;
+using Clock = std::chrono::steady_clock;
+constexpr auto kLockPatience = std::chrono::milliseconds(500);
+constexpr auto kLockRetry = std::chrono::milliseconds(5);
+// A store takes far longer than a look, so two looks in a row disagree only when a store ends between them;
+// this many looks see the pair settle but while stores follow each other without a pause.
+constexpr int kLooks = 16;
 
-constexpr std::string_view kNewSuffix = "~new";
-constexpr std::string_view kOldSuffix = "~old";
-constexpr std::string_view kMarker = "pair~commit";
+constexpr FileName kPair[] = {FileName::Level, FileName::Name};
+constexpr FileName newOf(FileName file) { return file == FileName::Level ? FileName::LevelNew : FileName::NameNew; }
 
 std::string join(const std::string& folder, std::string_view file) { return folder + kPathSeparator + std::string(file); }
+
+std::string reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "Нет доступа на запись к папке или к файлу.";
+    case EROFS: return "Диск доступен только для чтения.";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG: return "Не удалось записать данные: диск заполнен.";
+    case EISDIR: return "На месте файла лежит папка.";
+    case ENOTDIR: return "На месте папки лежит файл.";
+    case ENAMETOOLONG: return "Путь к папке таблицы слишком длинный.";
+    case EWOULDBLOCK: return "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз.";
+    case EBUSY: return "Файл занят другой программой.";
+    default: return "Ошибка записи файла.";
+    }
+}
+
+const char* const kForeignFolder = "Папка таблицы принадлежит другому пользователю: игра в неё не пишет.";
+const char* const kSharedFolder = "В папку таблицы могут писать другие пользователи: игра в неё не пишет.";
+const char* const kForeignFile = "Файл принадлежит другому пользователю: игра его не заменяет.";
+const char* const kLeftover =
+    "Этот файл оставил другой пользователь: игра его не трогает, а пока он здесь, таблицу не пишет.";
+const char* const kNotAFile = "На месте файла лежит не обычный файл.";
+const char* const kReadOnly = "Файл доступен только для чтения.";
+std::string linkReason(const std::string& target)
+{
+    return "Файл — ссылка на " + target + ": игра не пишет через ссылки.";
+}
 
 // The end of the last whole UTF-8 character within the first `size` bytes of `text`.
 std::size_t characterBoundary(std::string_view text, std::size_t size)
@@ -35,17 +81,22 @@ std::size_t characterBoundary(std::string_view text, std::size_t size)
     return start - 1 + length <= size ? size : start - 1;
 }
 
-// Holds the table's lock for one access. A read goes on without it when it cannot be had (a folder that is
-// not there yet, or one the player may only read).
-class Lock {
+// The folder of one access, open for as long as the access lasts.
+class OpenFolder {
 public:
-    Lock(FileCalls& calls, const std::string& folder) : calls_(calls), error_(calls.lock(folder, handle_)) {}
-    ~Lock()
+    OpenFolder(FileCalls& calls, const std::string& path, bool make)
+        : calls_(calls), error_(calls.openFolder(path, make, handle_))
+    {
+    }
+    ~OpenFolder()
     {
         if (error_ == 0)
-            calls_.unlock(handle_);
+            calls_.closeFolder(handle_);
     }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
     int error() const { return error_; }
+    Handle handle() const { return handle_; }
 
 private:
     FileCalls& calls_;
@@ -53,35 +104,93 @@ private:
     int error_;
 };
 
-// One file of the pair as a store replaces it.
-struct Target {
-    std::string path;  // the file itself: a link's target, so the link stays
-    bool existed = false;
-    std::string fresh() const { return path + std::string(kNewSuffix); }
-    std::string backup() const { return path + std::string(kOldSuffix); }
+// The table's lock for one store, tried again for half a second while another game or program holds it.
+class Lock {
+public:
+    Lock(FileCalls& calls, Handle folder) : calls_(calls)
+    {
+        const Clock::time_point giveUp = Clock::now() + kLockPatience;
+        while ((error_ = calls.lock(folder, handle_)) == EWOULDBLOCK || error_ == EBUSY) {
+            const Clock::time_point now = Clock::now();
+            if (now >= giveUp)
+                break;
+            std::this_thread::sleep_for(std::min<Clock::duration>(kLockRetry, giveUp - now));
+        }
+        // A file system without locks (NFS without its lock service) still takes a store, unguarded.
+        if (error_ == ENOLCK || error_ == EOPNOTSUPP || error_ == ENOSYS)
+            error_ = -1;
+    }
+    ~Lock()
+    {
+        if (error_ == 0)
+            calls_.unlock(handle_);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    int error() const { return error_ < 0 ? 0 : error_; }
+
+private:
+    FileCalls& calls_;
+    Handle handle_ = -1;
+    int error_;
 };
+
+// The first line of an open file, and never more than the longest line.
+std::optional<std::string> firstLine(FileCalls& calls, Handle file)
+{
+    std::string bytes;
+    std::size_t got = 0;
+    int error = 0;
+    do {
+        const std::size_t before = bytes.size();
+        bytes.resize(std::min(kLongestLine, before + 4096));
+        error = calls.read(file, bytes.data() + before, bytes.size() - before, got);
+        bytes.resize(before + got);
+        if (bytes.find_first_of("\r\n", before) != std::string::npos)
+            break;
+    } while (error == 0 && got > 0 && bytes.size() < kLongestLine);
+    if (error != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+// What one look found at one name: whether anything is there, and the first line when it is a file to read.
+struct Item {
+    bool there = false;
+    std::optional<std::string> bytes;
+    friend bool operator==(const Item&, const Item&) = default;
+};
+
+// `helper`: a `~new` file, which counts only as a regular file of the player's. A file of the pair is read
+// through a link only to a regular file of the player's. `wanted`: whether to read it, or only to see it is there.
+Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool wanted)
+{
+    FileStatus status;
+    if (calls.status(folder, file, status) != 0)
+        return {true, std::nullopt};
+    if (status.kind == FileKind::Missing || (helper && (status.kind != FileKind::Regular || !status.ours)))
+        return {};
+    const bool link = status.kind == FileKind::Link;
+    if (!wanted || (link ? status.leadsTo != FileKind::Regular || !status.leadsToOurs : status.kind != FileKind::Regular))
+        return {true, std::nullopt};
+    Handle handle = -1;
+    if (const int error = calls.openToRead(folder, file, handle); error != 0)
+        return {error != ENOENT, std::nullopt};  // gone since its status: a store moved it on meanwhile
+    FileStatus opened;
+    std::optional<std::string> bytes;
+    if (calls.statusOf(handle, opened) == 0 && opened.kind == FileKind::Regular && (opened.ours || !link))
+        bytes = firstLine(calls, handle);
+    calls.close(handle);
+    return {true, std::move(bytes)};
+}
 
 }  // namespace
 
-std::string failureReason(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM: return "Нет доступа на запись к папке или к файлу.";
-    case EROFS: return "Диск доступен только для чтения.";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-    case EFBIG: return "Не удалось записать данные: диск заполнен.";
-    case EISDIR: return "На месте файла лежит папка.";
-    case ENOTDIR: return "На месте папки лежит файл.";
-    case kForeign:
-        return "Папка или файл таблицы принадлежит другому пользователю или ссылка ведёт не на обычный файл: "
-               "игра туда не пишет.";
-    default: return "Ошибка записи файла.";
-    }
-}
+struct RecordStore::Snapshot {
+    Item level, name;
+    bool there() const { return level.there || name.there; }
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
 
 const TextEncoding& RecordStore::plainText()
 {
@@ -97,204 +206,236 @@ RecordStore::RecordStore(std::function<std::string()> folder, FileCalls& calls, 
 
 std::string RecordStore::path(std::string_view file) const { return join(folder_(), file); }
 
-std::optional<std::string> RecordStore::readBytes(const std::string& path, bool& missing)
+RecordStore::Snapshot RecordStore::look(Handle folder, bool withName)
 {
-    Handle file = -1;
-    const int opened = calls_.openToRead(path, file);
-    missing = opened == ENOENT || opened == ENOTDIR;
-    if (opened != 0)
-        return std::nullopt;
-    // A folder, a device, a FIFO: only a regular file holds a table.
-    FileKind kind = FileKind::Other;
-    if (calls_.kindOf(file, kind) != 0 || kind != FileKind::Regular) {
-        calls_.close(file);
-        return std::nullopt;
-    }
-    // Up to the end of the first line, and never past the longest line.
-    std::string bytes;
-    std::size_t got = 0;
-    int error = 0;
-    do {
-        const std::size_t before = bytes.size();
-        bytes.resize(std::min(kLongestLine, before + 4096));
-        error = calls_.read(file, bytes.data() + before, bytes.size() - before, got);
-        bytes.resize(before + got);
-        if (bytes.find_first_of("\r\n", before) != std::string::npos)
+    FileStatus marker;
+    const bool committed =
+        calls_.status(folder, FileName::Marker, marker) == 0 && marker.kind == FileKind::Regular && marker.ours;
+    auto item = [&](FileName file, bool wanted) {
+        if (committed)
+            if (Item fresh = readFile(calls_, folder, newOf(file), true, wanted); fresh.there)
+                return fresh;
+        return readFile(calls_, folder, file, false, wanted);
+    };
+    Snapshot snapshot;
+    snapshot.level = item(FileName::Level, true);
+    snapshot.name = item(FileName::Name, withName);
+    return snapshot;
+}
+
+RecordStore::Snapshot RecordStore::settledLook(Handle folder, bool withName)
+{
+    Snapshot last = look(folder, withName);
+    for (int i = 1; i < kLooks; ++i) {
+        Snapshot next = look(folder, withName);
+        if (next == last)
             break;
-    } while (error == 0 && got > 0 && bytes.size() < kLongestLine);
-    calls_.close(file);
-    if (error != 0)
-        return std::nullopt;
-    return bytes;
-}
-
-std::optional<std::string> RecordStore::readItem(const std::string& folder, std::string_view file)
-{
-    bool missing = false;
-    auto bytes = readBytes(join(folder, file), missing);
-    if (!bytes && missing && !legacyFolder_.empty())
-        bytes = readBytes(join(legacyFolder_, file), missing);
-    if (!bytes)
-        return std::nullopt;
-    std::string text = encoding_.decode(*bytes);
-    // A first line cut at the longest line ends on a whole character.
-    if (text.find_first_of("\r\n") == std::string::npos && (text.size() > kLongestLine || bytes->size() == kLongestLine))
-        text.resize(characterBoundary(text, kLongestLine));
-    return text;
-}
-
-std::int16_t RecordStore::readLevel()
-{
-    const std::string folder = folder_();
-    const Lock lock(calls_, folder);
-    if (lock.error() == 0)
-        recover(folder);
-    const auto level = readItem(folder, kLevelFile);
-    return level ? parseNumberItem(*level).value_or(kFreshLevel) : kFreshLevel;
-}
-
-RecordStore::Pair RecordStore::readPair()
-{
-    const std::string folder = folder_();
-    const Lock lock(calls_, folder);
-    if (lock.error() == 0)
-        recover(folder);
-    const auto level = readItem(folder, kLevelFile);
-    const auto name = readItem(folder, kNameFile);
-    return {level ? parseNumberItem(*level).value_or(kFreshLevel) : kFreshLevel,
-            name ? parseTextItem(*name) : std::string{}};
-}
-
-// An interrupted store left its marker: the files it names go back to what they held before it began.
-void RecordStore::recover(const std::string& folder)
-{
-    const std::string marker = join(folder, kMarker);
-    FileStatus folderStatus, markerStatus;
-    if (calls_.status(marker, markerStatus) != 0 || markerStatus.kind == FileKind::Missing)
-        return;
-    if (calls_.status(folder, folderStatus) != 0 || !folderStatus.ours || !markerStatus.ours ||
-        markerStatus.kind != FileKind::Regular)
-        return;
-    bool missing = false;
-    const auto lines = readBytes(marker, missing);
-    if (!lines)
-        return;
-    // Each line: 1 or 0 (the file existed before the store) and the file's path.
-    std::size_t at = 0;
-    while (at < lines->size()) {
-        const std::size_t end = std::min(lines->find('\n', at), lines->size());
-        const std::string_view line = std::string_view(*lines).substr(at, end - at);
-        at = end + 1;
-        if (line.size() < 3 || end == lines->size())
-            break;  // a line the store did not finish: nothing was replaced yet
-        const Target target{std::string(line.substr(2)), line[0] == '1'};
-        FileStatus backup;
-        if (!target.existed)
-            calls_.remove(target.path);
-        else if (calls_.status(target.backup(), backup) == 0 && backup.kind == FileKind::Regular)
-            calls_.rename(target.backup(), target.path);
-        calls_.remove(target.fresh());
+        last = std::move(next);
     }
-    calls_.remove(marker);
+    return last;
 }
+
+// One folder's pair: this access's folder when it holds either file, else the legacy one's.
+RecordStore::Snapshot RecordStore::readTable(const std::string& primary, bool withName)
+{
+    Snapshot snapshot;
+    if (const OpenFolder folder(calls_, primary, false); folder.error() == 0)
+        snapshot = settledLook(folder.handle(), withName);
+    if (!snapshot.there() && !legacyFolder_.empty())
+        if (const OpenFolder legacy(calls_, legacyFolder_, false); legacy.error() == 0)
+            snapshot = settledLook(legacy.handle(), withName);
+    return snapshot;
+}
+
+RecordStore::Pair RecordStore::pairOf(const Snapshot& snapshot) const
+{
+    auto text = [&](const std::string& bytes) {
+        std::string decoded = encoding_.decode(bytes);
+        // A first line cut at the longest line ends on a whole character.
+        if (decoded.find_first_of("\r\n") == std::string::npos &&
+            (decoded.size() > kLongestLine || bytes.size() == kLongestLine))
+            decoded.resize(characterBoundary(decoded, kLongestLine));
+        return decoded;
+    };
+    const auto& level = snapshot.level.bytes;
+    const auto& name = snapshot.name.bytes;
+    return {level ? parseNumberItem(text(*level)).value_or(kFreshLevel) : kFreshLevel,
+            name ? parseTextItem(text(*name)) : std::string{}};
+}
+
+std::int16_t RecordStore::readLevel() { return pairOf(readTable(folder_(), false)).level; }
+
+RecordStore::Pair RecordStore::readPair() { return pairOf(readTable(folder_(), true)); }
 
 std::optional<StoreFailure> RecordStore::store(std::string_view level, std::string_view name)
 {
-    const std::string folder = folder_();
-    const std::string levelPath = join(folder, kLevelFile);
-    if (const int made = calls_.makeFolder(folder); made != 0)
-        return StoreFailure{levelPath, "Не удалось создать папку " + folder + ". " + failureReason(made)};
-    FileStatus status;
-    if (const int error = calls_.status(folder, status); error != 0)
-        return StoreFailure{levelPath, failureReason(error)};
-    if (status.kind != FileKind::Folder)
-        return StoreFailure{levelPath, failureReason(ENOTDIR)};
-    if (!status.ours)
-        return StoreFailure{levelPath, failureReason(kForeign)};
-    const Lock lock(calls_, folder);
-    if (lock.error() != 0)
-        return StoreFailure{levelPath, failureReason(lock.error())};
-    recover(folder);
-    return commit(folder, level, name);
+    auto outcome = write(level, name, std::nullopt);
+    if (auto* failure = std::get_if<StoreFailure>(&outcome))
+        return std::move(*failure);
+    return std::nullopt;
 }
 
-std::optional<StoreFailure> RecordStore::commit(const std::string& folder, std::string_view level,
-                                                std::string_view name)
+std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure> RecordStore::storeRecord(std::int16_t level,
+                                                                                              std::string_view name)
 {
-    const std::string_view files[] = {kLevelFile, kNameFile};
+    return write(std::to_string(level), name, level);
+}
+
+std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
+RecordStore::write(std::string_view level, std::string_view name, std::optional<std::int16_t> mustBeat)
+{
+    const std::string folderPath = folder_();
+    auto refuse = [&](FileName file, std::string reason) {
+        return StoreFailure{join(folderPath, nameOf(file)), std::move(reason)};
+    };
+    const OpenFolder open(calls_, folderPath, true);
+    if (open.error() != 0)
+        return StoreFailure{folderPath, "Не удалось создать папку таблицы. " + reasonFor(open.error())};
+    const Handle folder = open.handle();
+    FolderStatus folderStatus;
+    if (const int error = calls_.folderStatus(folder, folderStatus); error != 0)
+        return StoreFailure{folderPath, reasonFor(error)};
+    if (!folderStatus.ours)
+        return StoreFailure{folderPath, kForeignFolder};
+    if (folderStatus.othersMayWrite)
+        return StoreFailure{folderPath, kSharedFolder};
+
+    // Why a file may not be replaced or written, if it may not: the pair's files and the lock.
+    auto refusedAt = [&](FileName file, const char* foreign) -> std::optional<StoreFailure> {
+        FileStatus status;
+        if (const int error = calls_.status(folder, file, status); error != 0)
+            return refuse(file, reasonFor(error));
+        switch (status.kind) {
+        case FileKind::Missing: return std::nullopt;
+        case FileKind::Link: return refuse(file, linkReason(status.target));
+        case FileKind::Folder: return refuse(file, reasonFor(EISDIR));
+        case FileKind::Other: return refuse(file, kNotAFile);
+        case FileKind::Regular: break;
+        }
+        if (!status.ours)
+            return refuse(file, foreign);
+        if (status.readOnly)
+            return refuse(file, kReadOnly);
+        return std::nullopt;
+    };
+    // A helper of the player's from a store that did not finish goes; one of anyone else's stops the store.
+    auto tidied = [&](FileName helper) -> std::optional<StoreFailure> {
+        FileStatus status;
+        if (const int error = calls_.status(folder, helper, status); error != 0)
+            return refuse(helper, reasonFor(error));
+        if (status.kind == FileKind::Missing)
+            return std::nullopt;
+        if (!status.ours)
+            return refuse(helper, kLeftover);
+        if (const int error = calls_.remove(folder, helper); error != 0)
+            return refuse(helper, reasonFor(error));
+        return std::nullopt;
+    };
+    // A marker of the player's that is a file: a store committed and stopped; its renames are finished now.
+    auto finished = [&]() -> std::optional<StoreFailure> {
+        FileStatus marker;
+        if (const int error = calls_.status(folder, FileName::Marker, marker); error != 0)
+            return refuse(FileName::Marker, reasonFor(error));
+        if (marker.kind == FileKind::Missing)
+            return std::nullopt;
+        if (!marker.ours)
+            return refuse(FileName::Marker, kLeftover);
+        FileStatus fresh[2];
+        for (int i = 0; i < 2; ++i) {
+            if (const int error = calls_.status(folder, newOf(kPair[i]), fresh[i]); error != 0)
+                return refuse(newOf(kPair[i]), reasonFor(error));
+            if (fresh[i].kind != FileKind::Missing && !fresh[i].ours)
+                return refuse(newOf(kPair[i]), kLeftover);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (marker.kind != FileKind::Regular || fresh[i].kind != FileKind::Regular)
+                continue;  // it stood in for nothing, and goes with the other leftovers
+            if (auto refused = refusedAt(kPair[i], kForeignFile))
+                return refused;
+            if (const int error = calls_.rename(folder, newOf(kPair[i]), kPair[i]); error != 0)
+                return refuse(kPair[i], reasonFor(error));
+        }
+        if (const int error = calls_.flushFolder(folder); error != 0)
+            return refuse(FileName::Marker, reasonFor(error));
+        if (const int error = calls_.remove(folder, FileName::Marker); error != 0)
+            return refuse(FileName::Marker, reasonFor(error));
+        if (const int error = calls_.flushFolder(folder); error != 0)
+            return refuse(FileName::Marker, reasonFor(error));
+        return std::nullopt;
+    };
+
+    if (auto refused = refusedAt(FileName::Lock, kLeftover))
+        return *refused;
+    const Lock lock(calls_, folder);
+    if (lock.error() != 0)
+        return refuse(FileName::Lock, reasonFor(lock.error()));
+    // In this order: a committed store's helpers are its pair until it is finished, and no longer leftovers.
+    std::optional<StoreFailure> refused = finished();
+    for (FileName helper : {FileName::LevelNew, FileName::NameNew})
+        if (!refused)
+            refused = tidied(helper);
+    for (FileName file : kPair)
+        if (!refused)
+            refused = refusedAt(file, kForeignFile);
+    if (refused)
+        return *refused;
+    if (mustBeat) {
+        Snapshot now = settledLook(folder, true);
+        if (!now.there() && !legacyFolder_.empty())
+            now = readTable(legacyFolder_, true);
+        if (const Pair standing = pairOf(now); standing.level >= *mustBeat)
+            return Outdone{standing};
+    }
+    return commit(folder, folderPath, level, name);
+}
+
+std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
+RecordStore::commit(Handle folder, const std::string& folderPath, std::string_view level, std::string_view name)
+{
     const std::string contents[] = {encoding_.encode(std::string(level) + "\r\n"),
                                     encoding_.encode(std::string(name) + "\r\n")};
-    Target targets[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::string path = join(folder, files[i]);
-        FileStatus status;
-        int refused = calls_.status(path, status);
-        if (refused == 0 && status.kind == FileKind::Folder)
-            refused = EISDIR;
-        else if (refused == 0 && status.kind != FileKind::Missing && (status.kind == FileKind::Other || !status.ours))
-            refused = kForeign;
-        targets[i] = {path, status.kind == FileKind::Regular};
-        if (refused == 0 && status.link && status.kind == FileKind::Regular)
-            refused = calls_.resolve(path, targets[i].path);
-        if (refused != 0)
-            return StoreFailure{path, failureReason(refused)};
-    }
-
-    std::vector<std::string> leftovers;  // what to take away again when the store stops short
-    auto fail = [&](const Target& at, int error) {
-        for (const std::string& file : leftovers)
-            calls_.remove(file);
-        return StoreFailure{at.path, failureReason(error)};
+    std::vector<FileName> made;  // taken away again when the store stops before its commit
+    auto undo = [&](FileName at, int error) {
+        for (FileName file : made)
+            calls_.remove(folder, file);
+        return StoreFailure{join(folderPath, nameOf(at)), reasonFor(error)};
     };
-    auto writeWhole = [&](const std::string& path, std::string_view bytes) {
-        Handle file = -1;
-        int error = calls_.create(path, file);
+    auto writeWhole = [&](FileName file, std::string_view bytes) {
+        Handle handle = -1;
+        int error = calls_.create(folder, file, handle);
         if (error != 0)
             return error;
-        leftovers.push_back(path);
-        error = calls_.write(file, bytes);
+        made.push_back(file);
+        error = calls_.write(handle, bytes);
         if (error == 0)
-            error = calls_.flush(file);
-        const int closed = calls_.close(file);
+            error = calls_.flush(handle);
+        const int closed = calls_.close(handle);
         return error != 0 ? error : closed;
     };
 
-    // Both new contents whole on the disk before either file is touched.
     for (int i = 0; i < 2; ++i)
-        if (const int error = writeWhole(targets[i].fresh(), contents[i]); error != 0)
-            return fail(targets[i], error);
-    for (const Target& target : targets) {
-        if (!target.existed)
-            continue;
-        calls_.remove(target.backup());
-        if (const int error = calls_.hardLink(target.path, target.backup()); error != 0)
-            return fail(target, error);
-        leftovers.push_back(target.backup());
-    }
-    std::string lines;
-    for (const Target& target : targets)
-        lines += (target.existed ? "1 " : "0 ") + target.path + "\n";
-    const std::string marker = join(folder, kMarker);
-    if (const int error = writeWhole(marker, lines); error != 0)
-        return fail(targets[0], error);
-
-    // From here until the marker goes, an interruption is undone by the next access.
-    int error = calls_.rename(targets[0].fresh(), targets[0].path);
-    const Target* at = &targets[0];
-    if (error == 0) {
-        error = calls_.rename(targets[1].fresh(), targets[1].path);
-        at = &targets[1];
-    }
+        if (const int error = writeWhole(newOf(kPair[i]), contents[i]); error != 0)
+            return undo(kPair[i], error);
+    // The commit: the marker's name on the disk. One that is there but not known to be on the disk is taken back
+    // with the rest, when it can be; when it cannot, it stands, and so does the new pair.
+    int error = writeWhole(FileName::Marker, {});
     if (error == 0)
-        error = calls_.remove(marker);
+        error = calls_.flushFolder(folder);
     if (error != 0) {
-        recover(folder);
-        return fail(*at, error);
+        const bool marked = made.back() == FileName::Marker;
+        if (!marked || calls_.remove(folder, FileName::Marker) == 0) {
+            if (marked)
+                made.pop_back();
+            return undo(FileName::Level, error);
+        }
     }
-    for (const Target& target : targets)
-        if (target.existed)
-            calls_.remove(target.backup());
-    return std::nullopt;
+    // The new pair is the table now: what does not happen here, the next store finishes.
+    for (FileName file : kPair)
+        if (calls_.rename(folder, newOf(file), file) != 0)
+            return Stored{};
+    if (calls_.flushFolder(folder) == 0 && calls_.remove(folder, FileName::Marker) == 0)
+        calls_.flushFolder(folder);
+    return Stored{};
 }
 
 }  // namespace trempal

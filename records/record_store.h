@@ -1,4 +1,4 @@
-// The winners' table on disk: two one-line files read in bounded steps and written as one pair, under a lock.
+// The winners' table on disk: two one-line files read in bounded steps without waiting, and written as one pair.
 #pragma once
 
 #include "records/file_calls.h"
@@ -8,11 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace trempal {
-
-inline constexpr std::string_view kLevelFile = "rec.txt";
-inline constexpr std::string_view kNameFile = "reco.txt";
 
 // What a table reads as when a file is missing or holds no level: the table just after a reset.
 inline constexpr std::int16_t kFreshLevel = 1;
@@ -31,42 +29,54 @@ public:
 struct StoreFailure {
     std::string path;    // the file or folder that stood in the way
     std::string reason;  // in the player's language
+    friend bool operator==(const StoreFailure&, const StoreFailure&) = default;
 };
 
 class RecordStore {
 public:
-    // `folder` is asked at every access, so the table follows a change of the player's environment;
-    // a file missing there is read from `legacyFolder` when one is given.
+    // `folder` is asked at every access, so the table follows a change of the player's environment; when it
+    // holds neither file, the pair is read from `legacyFolder`, if one is given.
     explicit RecordStore(std::function<std::string()> folder, FileCalls& calls = systemFileCalls(),
                          const TextEncoding& encoding = plainText(), std::string legacyFolder = {});
 
-    std::int16_t readLevel();
     struct Pair {
         std::int16_t level;
         std::string name;
+        friend bool operator==(const Pair&, const Pair&) = default;
     };
-    Pair readPair();  // both under one lock, so never one file of one store and one of another
+    std::int16_t readLevel();
+    Pair readPair();  // one whole pair: never one file of one store and one of another
 
     // Replaces both files with one item and a line end each, or neither.
     std::optional<StoreFailure> store(std::string_view level, std::string_view name);
+
+    // A record found in the table when it was to be stored, at least as high as the one offered: nothing written.
+    struct Outdone {
+        Pair standing;
+    };
+    struct Stored {};
+    // Stores `level` and `name` only if `level` still beats the table's level, read again as the store begins.
+    std::variant<Stored, Outdone, StoreFailure> storeRecord(std::int16_t level, std::string_view name);
 
     std::string path(std::string_view file) const;
 
     static const TextEncoding& plainText();
 
 private:
-    std::optional<std::string> readItem(const std::string& folder, std::string_view file);
-    std::optional<std::string> readBytes(const std::string& path, bool& missing);
-    void recover(const std::string& folder);
-    std::optional<StoreFailure> commit(const std::string& folder, std::string_view level, std::string_view name);
+    struct Snapshot;
+    Snapshot settledLook(Handle folder, bool withName);
+    Snapshot look(Handle folder, bool withName);
+    Snapshot readTable(const std::string& primary, bool withName);
+    Pair pairOf(const Snapshot& snapshot) const;
+    std::variant<Stored, Outdone, StoreFailure> write(std::string_view level, std::string_view name,
+                                                      std::optional<std::int16_t> mustBeat);
+    std::variant<Stored, Outdone, StoreFailure> commit(Handle folder, const std::string& folderPath,
+                                                       std::string_view level, std::string_view name);
 
     std::function<std::string()> folder_;
     FileCalls& calls_;
     const TextEncoding& encoding_;
     std::string legacyFolder_;
 };
-
-// The player-facing text for an errno value from the file calls.
-std::string failureReason(int error);
 
 }  // namespace trempal

@@ -4,19 +4,54 @@
 #include "records/record_files.h"
 #include "records/record_store.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace trempal {
 
 std::int16_t RecordWindows::storedLevel() { return store_.readLevel(); }
 
-bool RecordWindows::store(std::string_view level, std::string_view name)
+namespace {
+
+// The widest run of characters without a blank that a box shows: a toolkit wraps a line only at its blanks, so a
+// longer path or name would make the box wider than the screen.
+constexpr std::size_t kWidestRun = 80;
+
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// `text` with its middle given up for «…» when it has more than `most` characters.
+std::string cutInTheMiddle(std::string_view text, std::size_t most)
 {
-    const auto failure = store_.store(level, name);
-    if (!failure)
-        return true;
-    platform_.messageBox("Не удалось сохранить таблицу победителя в файл\n" + failure->path + "\n\n" +
-                             failure->reason + "\n\nТаблица осталась прежней.",
+    std::vector<std::size_t> starts;  // of each character
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!continuation(text[i]))
+            starts.push_back(i);
+    if (starts.size() <= most)
+        return std::string(text);
+    const std::size_t head = (most - 1) / 2, tail = most - 1 - head;
+    return std::string(text.substr(0, starts[head])) + "…" + std::string(text.substr(starts[starts.size() - tail]));
+}
+
+// `text` made to fit in a box: no run without a blank longer than the widest, and at most `most` characters.
+std::string fitted(std::string_view text, std::size_t most)
+{
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t blank = std::min(text.find_first_of(" \n"), text.size());
+        out += cutInTheMiddle(text.substr(0, blank), kWidestRun);
+        out += text.substr(blank, blank < text.size() ? 1 : 0);
+        text.remove_prefix(std::min(blank + 1, text.size()));
+    }
+    return cutInTheMiddle(out, most);
+}
+
+}  // namespace
+
+void RecordWindows::warn(const StoreFailure& failure)
+{
+    platform_.messageBox("Не удалось сохранить таблицу победителя.\n\n" + fitted(failure.path, 2 * kWidestRun) + "\n" +
+                             fitted(failure.reason, 4 * kWidestRun) + "\n\nТаблица осталась прежней.",
                          "Таблица победителя", BoxStyle::Warning);
-    return false;
 }
 
 void RecordWindows::offerRecord(std::int16_t level)
@@ -32,10 +67,19 @@ void RecordWindows::storeRecord()
 {
     RecordEntryWindow& w = *tabl.window;
     w.playerName = w.Text1.text;
+    const auto outcome = store_.storeRecord(w.r, w.playerName);
     // On a failed write the window stays up with the name typed, so the player can try again.
-    if (!store(std::to_string(w.r), w.playerName))
-        return;
+    if (const auto* failure = std::get_if<StoreFailure>(&outcome))
+        return warn(*failure);
     tabl.visible = false;
+    // Another game stored a record at least as high while this window was open: it stays, and the player hears so.
+    if (const auto* outdone = std::get_if<RecordStore::Outdone>(&outcome)) {
+        const RecordStore::Pair& standing = outdone->standing;
+        platform_.messageBox("Пока окно было открыто, в таблицу победителя записали уровень " +
+                                 std::to_string(standing.level) + ", игрок «" + fitted(standing.name, kWidestRun) +
+                                 "». Ваш уровень " + std::to_string(w.r) + " его не превышает и не записан.",
+                             "Таблица победителя", BoxStyle::Information);
+    }
 }
 
 void RecordWindows::showWinner(GameState& state)
@@ -51,7 +95,8 @@ void RecordWindows::showWinner(GameState& state)
 
 void RecordWindows::resetTable()
 {
-    store("1", " ");
+    if (const auto failure = store_.store("1", " "))
+        warn(*failure);
 }
 
 void RecordWindows::hideWinner() { tabl2.visible = false; }

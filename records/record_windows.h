@@ -25,7 +25,7 @@ public:
     void hideWinner();  // OK of `tabl2`
 
 private:
-    bool store(std::string_view level, std::string_view name);  // a failure is told to the player
+    void warn(const StoreFailure& failure);  // a store that changed nothing, told to the player
 
     Platform& platform_;
     RecordStore& store_;

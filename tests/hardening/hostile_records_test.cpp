@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,13 +32,16 @@ using namespace std::string_literals;
 
 QString utf8(const std::string& bytes) { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
-// Every file and folder under `root`, by its path below it: a file by its bytes, a folder by a mark.
+// Every file and folder under `root`, by its path below it: a file by its bytes, a folder by a mark; but for the
+// table's lock file, which a store makes when it first needs it and which stays for good.
 QMap<QString, QByteArray> tree(const QString& root)
 {
     QMap<QString, QByteArray> found;
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (it.fileName() == "trempal.lock")
+            continue;
         QFile file(path);
         found.insert(path.mid(root.size()),
                      it.fileInfo().isDir() ? QByteArray("(folder)") : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
@@ -145,6 +149,27 @@ TEST_F(Table, NamesAreStoredAndShownExactlyAsPasted)
     }
 }
 
+TEST_F(Table, AWarningFitsOnTheScreenWhateverThePathsLength)
+{
+    QString deep = home.path();
+    while (deep.size() < 4000)
+        deep += "/" + QString(200, 'd');
+    qputenv("XDG_DATA_HOME", deep.toUtf8());
+    ASSERT_NE(offer(4, "Аня"), nullptr);
+    pressOk();
+    ASSERT_TRUE(boxes.seen.empty()) << "stored in a folder of " << deep.size() << " bytes";
+    ASSERT_TRUE(QFile::setPermissions(deep + "/trempal/rec.txt", QFileDevice::ReadOwner));
+    int width = 0;
+    boxes.whileOpen = [&](const testing::SeenBox&) { width = QApplication::activeModalWidget()->frameGeometry().width(); };
+    ASSERT_NE(offer(9, "Борис"), nullptr);
+    pressOk();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_NE(boxes.seen[0].text.find("только для чтения"), std::string::npos) << boxes.seen[0].text;
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, window().screen()->availableGeometry().width()) << boxes.seen[0].text;
+    EXPECT_TRUE(recordEntry()->isVisible());
+}
+
 QByteArray randomMegabyteWithNoNumberFirst()
 {
     std::mt19937 random(20240611);
@@ -211,15 +236,15 @@ struct Obstacle {
     std::function<void(Obstacles&)> lay;
     int readLevel;
     QString readName;
-    const char* refusedFile;  // the file that stands in the way; the other one is not touched either
+    QString refused;  // what stands in the way, below the home folder; the rest is not touched either
 };
 
 TEST_F(Obstacles, WhatIsInTheWayReadsAsNothingStoredLosesNothingAndRefusesAStoreWithAWarning)
 {
     const Obstacle cases[] = {
-        {"the record folder is a file", &Obstacles::folderAsFile, 1, "", "rec.txt"},
-        {"the level file is a folder", &Obstacles::levelFileAsFolder, 1, "Аня", "rec.txt"},
-        {"the name file is a folder", &Obstacles::nameFileAsFolder, 7, "", "reco.txt"},
+        {"the record folder is a file", &Obstacles::folderAsFile, 1, "", "/trempal"},
+        {"the level file is a folder", &Obstacles::levelFileAsFolder, 1, "Аня", "/trempal/rec.txt"},
+        {"the name file is a folder", &Obstacles::nameFileAsFolder, 7, "", "/trempal/reco.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,7 +262,7 @@ TEST_F(Obstacles, WhatIsInTheWayReadsAsNothingStoredLosesNothingAndRefusesAStore
         ASSERT_EQ(boxes.seen.size(), 1u) << "one warning";
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
-        EXPECT_NE(boxes.seen[0].text.find(platform.recordStore().path(c.refusedFile)), std::string::npos)
+        EXPECT_NE(boxes.seen[0].text.find((home.path() + c.refused).toStdString() + "\n"), std::string::npos)
             << boxes.seen[0].text;
         EXPECT_TRUE(recordEntry()->isVisible()) << "the window stays up to try again";
         EXPECT_EQ(tree(home.path()), expected) << "nothing in the way is lost, and neither file of the pair changes";
@@ -322,12 +347,12 @@ protected:
         EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
         EXPECT_EQ(boxes.seen[0].title, "Таблица победителя");
         const std::string& text = boxes.seen[0].text;
-        EXPECT_NE(text.find(platform.recordStore().path("rec.txt")), std::string::npos) << text;
+        EXPECT_NE(text.find(folder().toStdString() + "/"), std::string::npos) << "a file of the table's folder: " << text;
         EXPECT_NE(text.find(reason), std::string::npos) << text;
         EXPECT_EQ(bytes("rec.txt"), "4\r\n");
         EXPECT_EQ(bytes("reco.txt"), "Аня\r\n");
         EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList({"rec.txt", "reco.txt"}))
+                  QStringList({"rec.txt", "reco.txt", "trempal.lock"}))
             << "no half-written file left beside them";
         EXPECT_TRUE(recordEntry()->isVisible());
         EXPECT_EQ(session.records().tabl.window->Text1.text, "Борис") << "the name stays for another try";

@@ -1,4 +1,5 @@
 // The record stores killed at random moments: the next read finds the whole pair of one store, never a mix.
+#include "records/record_files.h"
 #include "records/record_store.h"
 #include "window/qt/platform.h"
 
@@ -110,17 +111,25 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         const long finished = progress->finished;
         const bool inFlight = progress->begun > finished;
         killedMidWrite += inFlight;
-        // The next access undoes what the killed store left half done.
+        // The next read finds the pair of one store: the killed one's once it got as far as its marker.
         qt::QtPlatform reader;
         const RecordStore::Pair pair = reader.recordStore().readPair();
+        auto storedBy = [](long w) {
+            return RecordStore::Pair{*parseNumberItem(levelOf(w)), parseTextItem(nameOf(w))};
+        };
+        const bool before = pair == storedBy(finished - 1);
+        const bool after = inFlight && pair == storedBy(finished);
+        EXPECT_TRUE(before || after) << "level " << pair.level << " and a name of " << pair.name.size()
+                                     << " bytes, not the pair of one store";
+        // Each file is whole, and without a marker the two are the pair the read found.
         const auto level = read(home / "trempal" / std::string(kLevelFile));
         const auto name = read(home / "trempal" / std::string(kNameFile));
         ASSERT_TRUE(level && name) << "a file of the table is gone";
-        const bool before = *level == levelOf(finished - 1) + "\r\n" && *name == nameOf(finished - 1) + "\r\n";
-        const bool after = inFlight && *level == levelOf(finished) + "\r\n" && *name == nameOf(finished) + "\r\n";
-        EXPECT_TRUE(before || after) << "the files hold " << level->size() << " and " << name->size()
-                                     << " bytes, not the pair of one store";
-        EXPECT_EQ(std::to_string(pair.level), before ? levelOf(finished - 1) : levelOf(finished));
+        const long last = after ? finished : finished - 1;
+        EXPECT_TRUE(*level == levelOf(last) + "\r\n" || *level == levelOf(finished - 1) + "\r\n");
+        EXPECT_TRUE(*name == nameOf(last) + "\r\n" || *name == nameOf(finished - 1) + "\r\n");
+        if (!fs::exists(home / "trempal" / std::string(nameOf(FileName::Marker))))
+            EXPECT_TRUE(*level == levelOf(last) + "\r\n" && *name == nameOf(last) + "\r\n");
         if (HasFailure())
             return;
     }
@@ -128,7 +137,8 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
     ASSERT_EQ(last.recordStore().store("5", "Итог"), std::nullopt);
     std::size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(home / "trempal"))
-        leftovers += entry.path().filename() != kLevelFile && entry.path().filename() != kNameFile;
+        leftovers += entry.path().filename() != kLevelFile && entry.path().filename() != kNameFile &&
+                     entry.path().filename() != nameOf(FileName::Lock);
     std::cout << kKills << " kills, " << killedMidWrite << " of them during a write, " << progress->finished
               << " stores finished\n";
     EXPECT_EQ(leftovers, 0u) << "a store cleans up what a killed one left";

@@ -94,6 +94,39 @@ TEST(RecordFiles, AFailedStoreIsToldWithThePathAndTheReason)
     EXPECT_NE(platform.boxes[0].text.find("Таблица осталась прежней."), std::string::npos);
 }
 
+// Characters, not bytes, of the longest line of `text`.
+std::size_t widestLine(const std::string& text)
+{
+    std::size_t widest = 0, line = 0;
+    for (char c : text) {
+        if (c == '\n')
+            line = 0;
+        else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            widest = std::max(widest, ++line);
+    }
+    return widest;
+}
+
+TEST(RecordFiles, AWarningFitsOnTheScreenWhateverThePathsLength)
+{
+    FakePlatform platform;
+    std::filesystem::path folder = platform.folder();
+    while (folder.string().size() < 4000)
+        folder /= std::string(200, 'd');
+    RecordStore store([&] { return folder.string(); }, platform.calls);
+    RecordWindows records{platform, store};
+    platform.calls.failOn = "openFolder, made";
+    platform.calls.failWith = ENAMETOOLONG;
+    records.resetTable();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    const std::string& text = platform.boxes[0].text;
+    EXPECT_LE(widestLine(text), 160u) << text;
+    EXPECT_NE(text.find("…"), std::string::npos) << "the path is cut in its middle";
+    EXPECT_NE(text.find(folder.string().substr(0, 20)), std::string::npos) << "where it begins";
+    EXPECT_NE(text.find("ddd\n"), std::string::npos) << "and where it ends";
+    EXPECT_NE(text.find("Путь к папке таблицы слишком длинный."), std::string::npos) << text;
+}
+
 struct Tables {
     FakePlatform platform;
     RecordWindows records{platform, platform.recordStore()};
@@ -156,6 +189,59 @@ TEST(RecordEntry, AFailedWriteKeepsTheWindowUpWithTheName)
     EXPECT_EQ(t.platform.inFolder(), std::vector<std::string>{}) << "neither file, and no temporary one";
     ASSERT_EQ(t.platform.boxes.size(), 1u) << "one warning";
     EXPECT_NE(t.platform.boxes[0].text.find("диск заполнен"), std::string::npos);
+}
+
+struct Meanwhile {
+    const char* what;
+    std::string level, name;  // what another game stored while "Победа" was open for level 9
+    bool outdone;
+};
+
+TEST(RecordEntry, ARecordStoredMeanwhileIsNeverReplacedByALowerOrEqualOne)
+{
+    const Meanwhile cases[] = {
+        {"a higher record", "12", "Вера", true},
+        {"the same level", "9", "Вера", true},
+        {"a reset", "1", " ", false},
+        {"a lower record", "5", "Вера", false},
+    };
+    for (const Meanwhile& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tables t;
+        t.records.offerRecord(9);
+        t.records.tabl.window->Text1.text = "Оля";
+        RecordStore otherGame([&] { return t.platform.folder().string(); });
+        ASSERT_EQ(otherGame.store(c.level, c.name), std::nullopt);
+        t.records.storeRecord();
+        EXPECT_FALSE(t.records.tabl.visible) << "«Победа» closes either way";
+        if (c.outdone) {
+            EXPECT_EQ(t.platform.file("rec.txt"), c.level + "\r\n") << "the better record stays";
+            EXPECT_EQ(t.platform.file("reco.txt"), c.name + "\r\n");
+            ASSERT_EQ(t.platform.boxes.size(), 1u);
+            EXPECT_EQ(t.platform.boxes[0].style, BoxStyle::Information);
+            EXPECT_EQ(t.platform.boxes[0].text, "Пока окно было открыто, в таблицу победителя записали уровень " +
+                                                    c.level + ", игрок «" + c.name +
+                                                    "». Ваш уровень 9 его не превышает и не записан.");
+        } else {
+            EXPECT_EQ(t.platform.file("rec.txt"), "9\r\n");
+            EXPECT_EQ(t.platform.file("reco.txt"), "Оля\r\n");
+            EXPECT_TRUE(t.platform.boxes.empty());
+        }
+    }
+}
+
+TEST(RecordEntry, TheBoxOfAnOutdoneRecordFitsOnTheScreenWhateverTheNameStored)
+{
+    Tables t;
+    t.records.offerRecord(9);
+    std::string name;
+    while (name.size() < 100000)
+        name += "Ёжик в тумане, ";
+    ASSERT_EQ(t.platform.recordStore().store("12", name), std::nullopt);
+    t.records.storeRecord();
+    ASSERT_EQ(t.platform.boxes.size(), 1u);
+    EXPECT_LE(t.platform.boxes[0].text.size(), 600u) << "a few lines";
+    EXPECT_NE(t.platform.boxes[0].text.find("«Ёжик в тумане, Ёжик"), std::string::npos);
 }
 
 TEST(WinnerView, ShowsWhatTheFilesHoldReadAfreshEachTime)

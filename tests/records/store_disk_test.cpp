@@ -1,9 +1,12 @@
-// The record store on a real disk that is hostile: huge and endless files, FIFOs, sockets, folders and device
-// nodes where the files should be, a folder of another user, a full disk, and two games storing at once.
+// The record store on a real disk that is hostile: huge and endless files, FIFOs, sockets, folders, device nodes
+// and links where the files should be, files planted by hand or by another user, folders of or shared with another
+// user, odd folder paths, a read-only file, a full disk, FAT, umask 000, and two games storing at once.
 #include "records/record_store.h"
 #include "support/fake_platform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,14 @@ using testing::FakePlatform;
 constexpr uid_t kNobody = 65534;
 const bool kRoot = geteuid() == 0;
 
+// Bits of a file's mode, without its type.
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
 struct Disk {
     FakePlatform platform;
     RecordStore& store = platform.recordStore();
@@ -39,8 +50,15 @@ struct Obstacle {
     const char* what;
     std::function<void(const fs::path&)> lay;  // puts it where the given file of the pair should be
     bool asRoot;                               // can only be laid by root
-    bool aFolder;                              // refused as a folder, not as a foreign thing
+    std::function<std::string(const fs::path&)> reason;  // why a store is refused, by the file's path
 };
+
+std::string notAFile(const fs::path&) { return "На месте файла лежит не обычный файл."; }
+std::string aFolder(const fs::path&) { return "На месте файла лежит папка."; }
+std::string linkTo(const fs::path& target)
+{
+    return "Файл — ссылка на " + target.string() + ": игра не пишет через ссылки.";
+}
 
 void fifo(const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }
 void socketFile(const fs::path& at)
@@ -67,12 +85,13 @@ void linkToDeviceNode(const fs::path& at)
 TEST(StoreOnDisk, WhatIsNotAFileReadsAsNothingStoredAndIsNeverWrittenThrough)
 {
     const Obstacle obstacles[] = {
-        {"a FIFO", fifo, false, false},
-        {"a socket", socketFile, false, false},
-        {"a folder", folder, false, true},
-        {"a link to /dev/zero", linkToDevZero, false, false},
-        {"a link to a folder", linkToFolder, false, true},
-        {"a link to a device node", linkToDeviceNode, true, false},
+        {"a FIFO", fifo, false, notAFile},
+        {"a socket", socketFile, false, notAFile},
+        {"a folder", folder, false, aFolder},
+        {"a link to /dev/zero", linkToDevZero, false, [](const fs::path&) { return linkTo("/dev/zero"); }},
+        {"a link to a folder", linkToFolder, false, [](const fs::path& at) { return linkTo(at.parent_path()); }},
+        {"a link to a device node", linkToDeviceNode, true,
+         [](const fs::path& at) { return linkTo(at.parent_path().parent_path() / "node"); }},
     };
     for (const Obstacle& o : obstacles)
         for (const char* file : {"rec.txt", "reco.txt"}) {
@@ -93,7 +112,7 @@ TEST(StoreOnDisk, WhatIsNotAFileReadsAsNothingStoredAndIsNeverWrittenThrough)
             const auto failure = d.store.store("9", "Борис");
             ASSERT_TRUE(failure) << "refused";
             EXPECT_EQ(failure->path, d.store.path(file));
-            EXPECT_EQ(failure->reason, o.aFolder ? "На месте файла лежит папка." : failureReason(-1));
+            EXPECT_EQ(failure->reason, o.reason(d.at(file)));
             EXPECT_EQ(fs::symlink_status(d.at(file)).type(), before);
             EXPECT_EQ(fs::status(d.at(file)).type(), target) << "the thing behind it is untouched";
             EXPECT_EQ(d.platform.file(file == std::string("rec.txt") ? "reco.txt" : "rec.txt"),
@@ -102,16 +121,28 @@ TEST(StoreOnDisk, WhatIsNotAFileReadsAsNothingStoredAndIsNeverWrittenThrough)
         }
 }
 
-TEST(StoreOnDisk, ALinkToARegularFileReplacesItsTargetAndStays)
+// A link leads out of the table's folder, where no store may go: it is read, and a store says where it leads.
+TEST(StoreOnDisk, ALinkToARegularFileIsReadThroughButNeverWrittenThrough)
 {
-    Disk d;
-    const fs::path elsewhere = d.platform.folder().parent_path() / "kept-elsewhere.txt";
-    fs::rename(d.at("reco.txt"), elsewhere);
-    fs::create_symlink(elsewhere, d.at("reco.txt"));
-    ASSERT_EQ(d.store.store("9", "Борис"), std::nullopt);
-    EXPECT_TRUE(fs::is_symlink(d.at("reco.txt")));
-    EXPECT_EQ(d.name(), "Борис\r\n");
-    EXPECT_EQ(d.store.readPair().name, "Борис");
+    for (const bool othersFile : {false, true}) {
+        SCOPED_TRACE(othersFile ? "a file of another user" : "a file of the player's");
+        if (othersFile && !kRoot) {
+            std::cout << "skipped without root: a link to another user's file\n";
+            continue;
+        }
+        Disk d;
+        const fs::path elsewhere = d.platform.folder().parent_path() / "kept-elsewhere.txt";
+        fs::rename(d.at("reco.txt"), elsewhere);
+        fs::create_symlink(elsewhere, d.at("reco.txt"));
+        if (othersFile)
+            ASSERT_EQ(chown(elsewhere.c_str(), kNobody, kNobody), 0);
+        EXPECT_EQ(d.store.readPair().name, othersFile ? "" : "Аня");
+        EXPECT_EQ(d.store.store("9", "Борис"), (StoreFailure{d.store.path("reco.txt"), linkTo(elsewhere)}));
+        EXPECT_TRUE(fs::is_symlink(d.at("reco.txt")));
+        EXPECT_EQ(d.platform.file("reco.txt"), "Аня\r\n") << "its target unchanged";
+        EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
+        EXPECT_EQ(d.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+    }
 }
 
 TEST(StoreOnDisk, ATableFolderThatIsALinkToAFolderOfThePlayersIsUsed)
@@ -123,6 +154,184 @@ TEST(StoreOnDisk, ATableFolderThatIsALinkToAFolderOfThePlayersIsUsed)
     ASSERT_EQ(platform.recordStore().store("9", "Борис"), std::nullopt);
     EXPECT_EQ(platform.recordStore().readPair().name, "Борис");
     EXPECT_TRUE(fs::exists(real / "reco.txt"));
+}
+
+const RecordStore::Pair kOld{4, "Аня"}, kNew{9, "Борис"};
+const std::vector<std::string> kJustThePair{"rec.txt", "reco.txt"};
+const char* const kLeftover =
+    "Этот файл оставил другой пользователь: игра его не трогает, а пока он здесь, таблицу не пишет.";
+
+struct Planted {
+    const char* what;
+    std::function<void(Disk&, const fs::path& sentinel)> lay;
+    bool asRoot;
+    RecordStore::Pair reads;
+    const char* refusedAt;  // the name a store stops at, or nullptr when it goes through
+    std::function<std::string(const fs::path& sentinel)> reason;
+};
+
+void chownToNobody(const fs::path& path) { ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path; }
+void helpersOfAStoreOf99(Disk& d)
+{
+    d.platform.put("rec.txt~new", "99\r\n");
+    d.platform.put("reco.txt~new", "Чужой\r\n");
+}
+
+// Files planted in the table's folder, by a hand, an older version or another user: none leads a store or a read
+// to anything outside the folder, here a file beside it that must keep every byte.
+TEST(StoreOnDisk, NoPlantedFileOrLinkLeadsAReadOrAStoreOutOfTheFolder)
+{
+    const Planted cases[] = {
+        {"a marker naming files outside, as an older version wrote one",
+         [](Disk& d, const fs::path& sentinel) {
+             d.platform.put("pair~commit", "0 " + sentinel.string() + "\n1 " + sentinel.string() + "\n");
+             fs::copy_file(sentinel, sentinel.string() + "~old");
+         },
+         false, kOld, nullptr, {}},
+        {"a marker that is a link to a file outside",
+         [](Disk& d, const fs::path& sentinel) { fs::create_symlink(sentinel, d.at("pair~commit")); }, false, kOld,
+         nullptr, {}},
+        {"helpers that are links to a file outside, beside a marker",
+         [](Disk& d, const fs::path& sentinel) {
+             fs::create_symlink(sentinel, d.at("rec.txt~new"));
+             fs::create_symlink(sentinel, d.at("reco.txt~new"));
+             d.platform.put("pair~commit", "");
+         },
+         false, kOld, nullptr, {}},
+        {"helpers of the player's left without a marker", [](Disk& d, const fs::path&) { helpersOfAStoreOf99(d); },
+         false, kOld, nullptr, {}},
+        {"the level file a link to a file outside",
+         [](Disk& d, const fs::path& sentinel) {
+             fs::remove(d.at("rec.txt"));
+             fs::create_symlink(sentinel, d.at("rec.txt"));
+         },
+         false, {1, "Аня"}, "rec.txt", linkTo},
+        {"the lock file a link to a file outside",
+         [](Disk& d, const fs::path& sentinel) {
+             fs::remove(d.at("trempal.lock"));
+             fs::create_symlink(sentinel, d.at("trempal.lock"));
+         },
+         false, kOld, "trempal.lock", linkTo},
+        {"a helper of another user's",
+         [](Disk& d, const fs::path&) {
+             d.platform.put("rec.txt~new", "99\r\n");
+             chownToNobody(d.at("rec.txt~new"));
+         },
+         true, kOld, "rec.txt~new", [](const fs::path&) { return kLeftover; }},
+        {"another user's marker beside helpers of the player's",
+         [](Disk& d, const fs::path&) {
+             helpersOfAStoreOf99(d);
+             d.platform.put("pair~commit", "");
+             chownToNobody(d.at("pair~commit"));
+         },
+         true, kOld, "pair~commit", [](const fs::path&) { return kLeftover; }},
+        {"a helper of another user's beside a marker of the player's",
+         [](Disk& d, const fs::path&) {
+             helpersOfAStoreOf99(d);
+             d.platform.put("pair~commit", "");
+             chownToNobody(d.at("reco.txt~new"));
+         },
+         true, {99, "Аня"}, "reco.txt~new", [](const fs::path&) { return kLeftover; }},
+        {"a lock file of another user's", [](Disk& d, const fs::path&) { chownToNobody(d.at("trempal.lock")); }, true,
+         kOld, "trempal.lock", [](const fs::path&) { return kLeftover; }},
+    };
+    for (const Planted& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asRoot && !kRoot) {
+            std::cout << "skipped without root: " << c.what << "\n";
+            continue;
+        }
+        Disk d;
+        const fs::path sentinel = d.platform.folder().parent_path() / "precious.txt";
+        std::ofstream(sentinel) << "precious\n";
+        c.lay(d, sentinel);
+        const std::vector<std::string> planted = d.platform.inFolder();
+        EXPECT_EQ(d.store.readPair(), c.reads);
+        const auto failure = d.store.store("9", "Борис");
+        if (c.refusedAt) {
+            EXPECT_EQ(failure, (StoreFailure{d.store.path(c.refusedAt), c.reason(sentinel)}));
+            EXPECT_EQ(d.store.readPair(), c.reads) << "a refused store changes nothing";
+            EXPECT_EQ(d.platform.inFolder(), planted);
+        } else {
+            EXPECT_EQ(failure, std::nullopt);
+            EXPECT_EQ(d.store.readPair(), kNew);
+            EXPECT_EQ(d.platform.inFolder(), kJustThePair);
+        }
+        for (const fs::path& outside : {sentinel, fs::path(sentinel.string() + "~old")}) {
+            std::ifstream in(outside);
+            if (fs::exists(outside) || outside == sentinel)
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n") << outside;
+        }
+    }
+}
+
+TEST(StoreOnDisk, AReadOnlyTableFileIsNotReplacedAndNothingIsLeftBehind)
+{
+    for (const char* file : {"rec.txt", "reco.txt"}) {
+        SCOPED_TRACE(file);
+        Disk d;
+        fs::permissions(d.at(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(d.store.store("9", "Борис"), (StoreFailure{d.store.path(file), "Файл доступен только для чтения."}));
+        EXPECT_EQ(d.store.readPair(), kOld);
+        EXPECT_EQ(d.platform.inFolder(), kJustThePair);
+        EXPECT_EQ(modeOf(d.at(file)), 0444u);
+    }
+}
+
+struct OddFolder {
+    const char* what;
+    std::function<fs::path(const fs::path& scratch)> folder;
+    bool tooLong;
+};
+
+TEST(StoreOnDisk, AFolderPathOf4000BytesOrWithANewlineHoldsAWholePairLikeAnyOther)
+{
+    auto deep = [](std::size_t bytes) {
+        return [bytes](const fs::path& scratch) {
+            fs::path folder = scratch;
+            while (folder.string().size() < bytes)
+                folder /= std::string(std::min<std::size_t>(200, bytes - folder.string().size()), 'd');
+            return folder;
+        };
+    };
+    const OddFolder cases[] = {
+        {"4,000 bytes", deep(4000), false},
+        {"a newline in it", [](const fs::path& scratch) { return scratch / "one\n1 /etc/passwd" / "trempal"; }, false},
+        {"5,000 bytes, beyond what the system takes", deep(5000), true},
+    };
+    for (const OddFolder& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchFolder scratch;
+        const fs::path folder = c.folder(scratch.path());
+        testing::FaultyCalls calls;
+        RecordStore store([&] { return folder.string(); }, calls);
+        const auto failure = store.store("4", "Аня");
+        if (c.tooLong) {
+            EXPECT_EQ(failure, (StoreFailure{folder.string(),
+                                             "Не удалось создать папку таблицы. Путь к папке таблицы слишком длинный."}));
+            EXPECT_EQ(store.readPair(), (RecordStore::Pair{1, ""}));
+            continue;
+        }
+        ASSERT_EQ(failure, std::nullopt);
+        calls.made.clear();
+        const pid_t child = fork();
+        if (child == 0) {
+            calls.failOn = "rename reco.txt~new";  // then killed: stopped between its renames
+            calls.failWith = EIO;
+            store.store("9", "Борис");
+            _exit(0);
+        }
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        EXPECT_TRUE(fs::exists(folder / "pair~commit")) << "stopped between its renames";
+        EXPECT_EQ(store.readPair(), kNew);
+        EXPECT_EQ(store.store("12", "Вера"), std::nullopt);
+        EXPECT_EQ(store.readPair(), (RecordStore::Pair{12, "Вера"}));
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"rec.txt", "reco.txt", "trempal.lock"}));
+    }
 }
 
 // Runs `read` in a child whose address space is capped at `mib`, so reading more than that ends it.
@@ -186,12 +395,15 @@ TEST(StoreOnDisk, AFolderOfAnotherUserIsReadButNeverWritten)
     for (const char* owned : {"trempal", "reco.txt"}) {
         SCOPED_TRACE(owned);
         Disk d;
-        const fs::path path = std::string(owned) == "trempal" ? d.platform.folder() : d.at(owned);
+        const bool folder = std::string(owned) == "trempal";
+        const fs::path path = folder ? d.platform.folder() : d.at(owned);
         ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0);
         EXPECT_EQ(d.store.readPair().name, "Аня");
         const auto failure = d.store.store("9", "Борис");
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->reason, failureReason(-1));
+        EXPECT_EQ(failure->path, path.string());
+        EXPECT_EQ(failure->reason, folder ? "Папка таблицы принадлежит другому пользователю: игра в неё не пишет."
+                                          : "Файл принадлежит другому пользователю: игра его не заменяет.");
         EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
         EXPECT_EQ(d.name(), "Аня\r\n");
     }
@@ -238,10 +450,13 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
         writers[w] = fork();
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
+            // The other game may hold the table for longer than a store waits: then this one tries again, as a
+            // player would press OK again.
             RecordStore store([&] { return folder; });
             for (int i = 0; i < kStores; ++i)
-                if (store.store(std::to_string(w * 1000 + 100 + i), (w ? "B" : "A") + std::to_string(i)))
-                    _exit(1);
+                while (const auto failure = store.store(std::to_string(w * 1000 + 100 + i), (w ? "B" : "A") + std::to_string(i)))
+                    if (failure->path != store.path("trempal.lock"))
+                        _exit(1);
             _exit(0);
         }
     }
@@ -270,6 +485,138 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
     EXPECT_EQ(torn, 0);
     EXPECT_TRUE(whole(last) && last.level % 1000 == 100 + kStores - 1) << "the last store of one game: " << last.level;
     EXPECT_EQ(d.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+}
+
+TEST(StoreOnDisk, UnderUmask000NothingTheStoreMakesIsWritableByOthers)
+{
+    const mode_t before = umask(0);
+    FakePlatform platform;
+    const auto stored = platform.recordStore().store("4", "Аня");
+    umask(before);
+    ASSERT_EQ(stored, std::nullopt);
+    EXPECT_EQ(modeOf(platform.folder()), 0700u);
+    for (const char* file : {"rec.txt", "reco.txt", "trempal.lock"})
+        EXPECT_EQ(modeOf(platform.folder() / file), 0644u) << file;
+}
+
+struct SharedFolder {
+    const char* what;
+    mode_t mode;
+    gid_t group;
+    bool shared;  // others may write it
+};
+
+// Files that another user puts into a folder of the player's that others may write, to become the table or to
+// lead a store out of the folder; and a file of the player's outside it that nothing may touch.
+TEST(StoreOnDisk, AFolderOthersMayWriteIsReadWithoutTheirFilesAndNeverWritten)
+{
+    if (!kRoot)
+        GTEST_SKIP() << "only root can plant files as nobody";
+    constexpr gid_t kRootGroup = 0, kNobodysGroup = 65534;
+    const SharedFolder cases[] = {
+        {"world-writable and sticky, as /tmp", 01777, kRootGroup, true},
+        {"world-writable", 0777, kRootGroup, true},
+        {"group-writable for a group of another user's", 0770, kNobodysGroup, true},
+        {"group-writable for the player's group alone", 0770, kRootGroup, false},
+    };
+    const std::pair<const char*, const char*> planted[] = {
+        {"rec.txt~new", "99\r\n"}, {"reco.txt~new", "Чужой\r\n"}, {"pair~commit", "0 "}, {"trempal.lock", ""}};
+    for (const SharedFolder& c : cases) {
+        SCOPED_TRACE(c.what);
+        Disk d;
+        const fs::path sentinel = d.platform.folder().parent_path() / "precious.txt";
+        std::ofstream(sentinel) << "precious\n";
+        ASSERT_EQ(chown(d.platform.folder().c_str(), 0, c.group), 0);
+        ASSERT_EQ(chmod(d.platform.folder().c_str(), c.mode), 0);
+        fs::remove(d.at("trempal.lock"));
+        const pid_t planter = fork();
+        if (planter == 0) {
+            if (setgid(kNobodysGroup) != 0 || setuid(kNobody) != 0)
+                _exit(2);
+            for (const auto& [name, bytes] : planted) {
+                std::ofstream file(d.at(name));
+                file << bytes << (std::string(name) == "pair~commit" ? sentinel.string() : "");
+                if (!file)
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(planter, &status, 0), planter);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status) == 0, c.shared) << "nobody could plant files exactly where others may write";
+
+        EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{4, "Аня"})) << "another user's helpers never stand in";
+        const auto failure = d.store.store("9", "Борис");
+        if (c.shared) {
+            EXPECT_EQ(failure, (StoreFailure{d.platform.folder().string(),
+                                             "В папку таблицы могут писать другие пользователи: игра в неё не пишет."}));
+            for (const auto& [name, bytes] : planted) {
+                struct stat info {};
+                EXPECT_EQ(lstat(d.at(name).c_str(), &info), 0) << name << " is still there";
+                EXPECT_EQ(info.st_uid, kNobody) << name;
+            }
+            EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
+            EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{4, "Аня"}));
+        } else {
+            EXPECT_EQ(failure, std::nullopt);
+            EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{9, "Борис"}));
+        }
+        std::ifstream in(sentinel);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n");
+    }
+}
+
+// A FAT file system, as on a USB stick: no hard links, no owners, no modes of its own.
+TEST(StoreOnDisk, OnAFatFileSystemEveryStoreGoesThroughAndAKilledOneLeavesAWholePair)
+{
+    if (!kRoot)
+        GTEST_SKIP() << "only root can mount a FAT image";
+    testing::ScratchFolder scratch;
+    const fs::path image = scratch.path() / "fat.img", mountPoint = scratch.path() / "fat";
+    fs::create_directory(mountPoint);
+    std::ofstream(image).close();
+    fs::resize_file(image, 8 << 20);
+    if (std::system(("mkfs.vfat " + image.string() + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "mkfs.vfat (from dosfstools) failed or is missing";
+    if (std::system(("mount -o loop -t vfat " + image.string() + " " + mountPoint.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "mounting a FAT image is refused here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    testing::FaultyCalls calls;
+    RecordStore store([&] { return (mountPoint / "trempal").string(); }, calls);
+    for (int level = 2; level < 6; ++level) {
+        ASSERT_EQ(store.store(std::to_string(level), "Аня" + std::to_string(level)), std::nullopt) << level;
+        EXPECT_EQ(store.readPair(), (RecordStore::Pair{static_cast<std::int16_t>(level), "Аня" + std::to_string(level)}));
+    }
+    calls.made.clear();
+    ASSERT_EQ(store.store("9", "Борис"), std::nullopt);
+    const std::vector<std::string> storeCalls = calls.made;
+    for (std::size_t k = 0; k < storeCalls.size(); ++k) {
+        SCOPED_TRACE("killed after call " + std::to_string(k) + ": " + storeCalls[k]);
+        const pid_t child = fork();
+        if (child == 0) {
+            calls.made.clear();
+            calls.killAt = static_cast<int>(k);
+            store.store("12", "Вера");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const RecordStore::Pair pair = store.readPair();
+        EXPECT_TRUE(pair == (RecordStore::Pair{9, "Борис"}) || pair == (RecordStore::Pair{12, "Вера"}))
+            << pair.level << " " << pair.name;
+        ASSERT_EQ(store.store("9", "Борис"), std::nullopt);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(mountPoint / "trempal"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"rec.txt", "reco.txt", "trempal.lock"}));
+    }
 }
 
 // The environment of the test process, put back as it was.

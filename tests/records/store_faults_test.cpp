@@ -1,5 +1,6 @@
-// The record store with each of its file calls failing in turn, or the process killed right after it: the table
-// on disk is always the whole old pair or the whole new one, and a failure is told with the cause's own words.
+// The record store over its file calls: each call failing in turn, or the process killed or stopped right after
+// it, during a store and while a store finishes one that stopped; the table on disk is always a whole pair, the
+// player is told what the next read shows, and a failure is told with the cause's own words.
 #include "records/record_store.h"
 #include "support/fake_platform.h"
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -16,67 +19,120 @@ namespace trempal {
 namespace {
 
 using testing::FakePlatform;
+using Pair = RecordStore::Pair;
+using Names = std::vector<std::string>;
 
-const std::string kOld[] = {"4\r\n", "Аня\r\n"};
-const std::string kNew[] = {"9\r\n", "Борис\r\n"};
+const Pair kOld{4, "Аня"};
+const Pair kCommitted{9, "Борис"};  // of a store that committed and stopped before it was done
+const Pair kNew{12, "Вера"};        // of the store under test
+const Names kJustThePair{"rec.txt", "reco.txt"};
 
-struct Held {
-    bool old, fresh;
+// Where a store begins: the old pair alone, or a store of kCommitted stopped after its commit.
+struct Start {
+    const char* what;
+    std::function<void(FakePlatform&)> lay;
+    Pair table;  // what the table reads as from there
 };
-Held held(FakePlatform& platform)
+
+void oldPair(FakePlatform& p)
 {
-    const auto level = platform.file("rec.txt"), name = platform.file("reco.txt");
-    return {level == kOld[0] && name == kOld[1], level == kNew[0] && name == kNew[1]};
+    p.put("rec.txt", "4\r\n");
+    p.put("reco.txt", "Аня\r\n");
+}
+void committedBeforeItsRenames(FakePlatform& p)
+{
+    oldPair(p);
+    p.put("rec.txt~new", "9\r\n");
+    p.put("reco.txt~new", "Борис\r\n");
+    p.put("pair~commit", "");
+}
+void committedBetweenItsRenames(FakePlatform& p)
+{
+    p.put("rec.txt", "9\r\n");
+    p.put("reco.txt", "Аня\r\n");
+    p.put("reco.txt~new", "Борис\r\n");
+    p.put("pair~commit", "");
 }
 
-// A table holding the old pair, with the calls of the store about to be made counted from 0.
-struct OldTable {
+const Start kStarts[] = {
+    {"over the old pair", oldPair, kOld},
+    {"finishing a store stopped before its renames", committedBeforeItsRenames, kCommitted},
+    {"finishing a store stopped between its renames", committedBetweenItsRenames, kCommitted},
+};
+
+// A table laid as `start` lays it, with the calls about to be made counted from 0.
+struct Table {
     FakePlatform platform;
-    OldTable()
+    RecordStore& store = platform.recordStore();
+    explicit Table(const Start& start)
     {
-        EXPECT_EQ(platform.recordStore().store("4", "Аня"), std::nullopt);
+        start.lay(platform);
         platform.calls.made.clear();
     }
 };
 
-// The calls one store makes over an old pair, by name.
-std::vector<std::string> callsOfAStore()
+std::optional<StoreFailure> storeNew(RecordStore& store) { return store.store("12", "Вера"); }
+
+// The calls one store makes from `start`, by name; the one that makes its marker, after which a store that is
+// killed has committed, and the one whose success commits it for good: the flush of the folder after it.
+struct Calls {
+    Names names;
+    std::size_t marker = 0, commit = 0;
+};
+Calls callsOfAStore(const Start& start)
 {
-    OldTable t;
-    EXPECT_EQ(t.platform.recordStore().store("9", "Борис"), std::nullopt);
-    return t.platform.calls.made;
+    Table t(start);
+    EXPECT_EQ(storeNew(t.store), std::nullopt);
+    Calls calls{t.platform.calls.made};
+    const auto marker = std::find(calls.names.begin(), calls.names.end(), "create pair~commit");
+    calls.marker = static_cast<std::size_t>(marker - calls.names.begin());
+    calls.commit = static_cast<std::size_t>(std::find(marker, calls.names.end(), "flushFolder") - calls.names.begin());
+    EXPECT_LT(calls.commit, calls.names.size());
+    return calls;
 }
 
-// A failure in one of these must stop the store: each makes or replaces part of the new pair.
-bool essential(const std::string& call)
+// After whatever happened: the next store goes through and leaves nothing but the pair.
+void expectTheNextStoreCleansUp(Table& t)
 {
-    for (const char* kind : {"create ", "write", "flush", "close", "hardLink ", "rename ", "makeFolder ", "lock "})
-        if (call.starts_with(kind))
-            return true;
-    return call.starts_with("remove ") && call.ends_with("pair~commit");
+    t.platform.calls = {};
+    EXPECT_EQ(t.store.store("3", "Гоша"), std::nullopt) << "the next store goes through";
+    EXPECT_EQ(t.platform.inFolder(), kJustThePair) << "and leaves nothing beside the pair";
+    EXPECT_EQ(t.store.readPair(), (Pair{3, "Гоша"}));
 }
 
-TEST(StoreFaults, EachCallFailingInTurnLeavesTheOldPairWithAReasonOrTheNewPairWithout)
+TEST(StoreFaults, EachCallFailingInTurnFailsTheStoreUpToItsCommitAndNoneAfterIt)
 {
-    const std::vector<std::string> calls = callsOfAStore();
-    ASSERT_GT(calls.size(), 20u);
-    for (std::size_t k = 0; k < calls.size(); ++k) {
-        SCOPED_TRACE("call " + std::to_string(k) + ": " + calls[k]);
-        OldTable t;
-        t.platform.calls.failAt = static_cast<int>(k);
-        const auto failure = t.platform.recordStore().store("9", "Борис");
-        const Held now = held(t.platform);
-        if (failure) {
-            EXPECT_TRUE(now.old) << "a failed store changes neither file";
-            EXPECT_TRUE(failure->reason.ends_with("Ошибка записи файла.")) << failure->reason;
-        } else {
-            EXPECT_TRUE(now.fresh) << "a store told as done holds the new pair";
+    for (const Start& start : kStarts) {
+        const Calls calls = callsOfAStore(start);
+        for (std::size_t k = 0; k < calls.names.size(); ++k) {
+            SCOPED_TRACE(std::string(start.what) + ", call " + std::to_string(k) + " failing: " + calls.names[k]);
+            Table t(start);
+            t.platform.calls.failAt = static_cast<int>(k);
+            const auto failure = storeNew(t.store);
+            EXPECT_EQ(failure.has_value(), k <= calls.commit);
+            if (failure)
+                EXPECT_TRUE(failure->reason.ends_with("Ошибка записи файла.")) << failure->reason;
+            t.platform.calls = {};
+            EXPECT_EQ(t.store.readPair(), failure ? start.table : kNew) << "what the player was told";
+            expectTheNextStoreCleansUp(t);
         }
-        if (essential(calls[k]))
-            EXPECT_TRUE(failure) << "this call's failure is the store's";
-        EXPECT_EQ(t.platform.recordStore().store("12", "Вера"), std::nullopt) << "the next store goes through";
-        EXPECT_EQ(t.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}))
-            << "nothing is left beside them that the next store does not take away";
+    }
+}
+
+TEST(StoreFaults, EachCallOfAReadFailingOnceStillReadsTheWholePair)
+{
+    for (const Start& start : kStarts) {
+        Table counted(start);
+        counted.store.readPair();
+        const Names calls = counted.platform.calls.made;
+        for (std::size_t k = 0; k < calls.size(); ++k) {
+            if (calls[k] == "openFolder")
+                continue;  // a folder that cannot be opened holds no table to read
+            SCOPED_TRACE(std::string(start.what) + ", call " + std::to_string(k) + " failing: " + calls[k]);
+            Table t(start);
+            t.platform.calls.failAt = static_cast<int>(k);
+            EXPECT_EQ(t.store.readPair(), start.table);
+        }
     }
 }
 
@@ -96,70 +152,205 @@ TEST(StoreFaults, EachCauseIsToldInItsOwnWords)
         {EDQUOT, "Не удалось записать данные: диск заполнен."},
 #endif
         {EISDIR, "На месте файла лежит папка."},
+        {ENAMETOOLONG, "Путь к папке таблицы слишком длинный."},
         {EIO, "Ошибка записи файла."},
-        {ENAMETOOLONG, "Ошибка записи файла."},
     };
-    for (const char* step : {"create ", "write", "flush", "rename "}) {
+    for (const char* step : {"create rec.txt~new", "write", "flush"}) {
         for (const Cause& c : causes) {
             SCOPED_TRACE(std::string(step) + " failing with " + std::to_string(c.error));
-            OldTable t;
+            Table t(kStarts[0]);
             t.platform.calls.failOn = step;
             t.platform.calls.failWith = c.error;
-            const auto failure = t.platform.recordStore().store("9", "Борис");
+            const auto failure = storeNew(t.store);
             ASSERT_TRUE(failure);
             EXPECT_EQ(failure->reason, c.reason);
-            EXPECT_EQ(failure->path, t.platform.recordStore().path("rec.txt")) << "the first file it stopped at";
-            EXPECT_TRUE(held(t.platform).old);
+            EXPECT_EQ(failure->path, t.store.path("rec.txt")) << "the file it was replacing";
+            EXPECT_EQ(t.platform.inFolder(), kJustThePair);
         }
     }
+    Table t(kStarts[0]);
+    t.platform.calls.failOn = "openFolder, made";
+    t.platform.calls.failWith = ENAMETOOLONG;
+    EXPECT_EQ(storeNew(t.store), (StoreFailure{t.platform.folder().string(),
+                                               "Не удалось создать папку таблицы. Путь к папке таблицы слишком длинный."}));
 }
 
-TEST(StoreFaults, AFailedFlushToTheDiskIsAFailedStore)
+TEST(StoreFaults, WhereTheFileSystemHasNoLocksAStoreGoesOnWithout)
 {
-    for (int flush = 0; flush < 3; ++flush) {  // the level file's, the name file's, the marker's
-        SCOPED_TRACE("flush " + std::to_string(flush));
-        OldTable t;
-        const std::vector<std::string> calls = callsOfAStore();
-        int seen = -1;
-        for (std::size_t k = 0; k < calls.size(); ++k)
-            if (calls[k] == "flush" && ++seen == flush)
-                t.platform.calls.failAt = static_cast<int>(k);
-        ASSERT_GE(t.platform.calls.failAt, 0);
-        EXPECT_TRUE(t.platform.recordStore().store("9", "Борис"));
-        EXPECT_TRUE(held(t.platform).old);
+    for (int unsupported : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
+        SCOPED_TRACE(unsupported);
+        Table t(kStarts[0]);
+        t.platform.calls.failOn = "lock";
+        t.platform.calls.failWith = unsupported;
+        EXPECT_EQ(storeNew(t.store), std::nullopt);
+        EXPECT_EQ(t.store.readPair(), kNew);
     }
 }
 
 #ifndef _WIN32
+// Runs `what` in a child process, for the test to wait for.
+pid_t inChild(const std::function<void()>& what)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        what();
+        _exit(0);
+    }
+    return child;
+}
+void expectKilled(pid_t child)
+{
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the store ran to its end: " << status;
+}
+
 TEST(StoreFaults, KilledAfterEachCallTheNextReadFindsAWholePairAndTheNextStoreCleansUp)
 {
-    const std::vector<std::string> calls = callsOfAStore();
-    int sawOld = 0, sawNew = 0;
-    for (std::size_t k = 0; k < calls.size(); ++k) {
-        SCOPED_TRACE("killed after call " + std::to_string(k) + ": " + calls[k]);
-        OldTable t;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            t.platform.calls.killAt = static_cast<int>(k);
-            t.platform.recordStore().store("9", "Борис");
+    for (const Start& start : kStarts) {
+        const Calls calls = callsOfAStore(start);
+        for (std::size_t k = 0; k < calls.names.size(); ++k) {
+            SCOPED_TRACE(std::string(start.what) + ", killed after call " + std::to_string(k) + ": " + calls.names[k]);
+            Table t(start);
+            expectKilled(inChild([&] {
+                t.platform.calls.killAt = static_cast<int>(k);
+                storeNew(t.store);
+            }));
+            EXPECT_EQ(t.store.readPair(), k < calls.marker ? start.table : kNew)
+                << "the old pair until the marker is made, the new one from then on";
+            expectTheNextStoreCleansUp(t);
+        }
+    }
+}
+
+TEST(StoreFaults, KilledTwiceWhileFinishingAStoppedStoreTheNextReadStillFindsAWholePair)
+{
+    const Start& start = kStarts[1];
+    const Calls calls = callsOfAStore(start);
+    for (std::size_t first = 0; first < calls.marker; first += 3)
+        for (std::size_t second = 0;; ++second) {
+            SCOPED_TRACE("killed after call " + std::to_string(first) + ", then after call " + std::to_string(second));
+            Table t(start);
+            expectKilled(inChild([&] {
+                t.platform.calls.killAt = static_cast<int>(first);
+                storeNew(t.store);
+            }));
+            const pid_t again = inChild([&] {
+                t.platform.calls.killAt = static_cast<int>(second);
+                storeNew(t.store);
+            });
+            int status = 0;
+            ASSERT_EQ(waitpid(again, &status, 0), again);
+            const Pair pair = t.store.readPair();
+            EXPECT_TRUE(pair == kCommitted || pair == kNew) << pair;
+            expectTheNextStoreCleansUp(t);
+            if (!WIFSIGNALED(status))
+                break;  // the second store ran to its end before the call
+        }
+}
+
+TEST(StoreFaults, AFolderMovedAfterAKilledStoreKeepsItsWholePairWhereItIsNow)
+{
+    const Calls calls = callsOfAStore(kStarts[0]);
+    const auto renamed = std::find(calls.names.begin(), calls.names.end(), "rename rec.txt~new");
+    Table t(kStarts[0]);
+    expectKilled(inChild([&] {
+        t.platform.calls.killAt = static_cast<int>(renamed - calls.names.begin());
+        storeNew(t.store);
+    }));
+    const auto moved = t.platform.folder().parent_path() / "moved";
+    std::filesystem::rename(t.platform.folder(), moved);
+    RecordStore there([&] { return moved.string(); });
+    EXPECT_EQ(there.readPair(), kNew);
+    EXPECT_EQ(there.store("3", "Гоша"), std::nullopt);
+    EXPECT_EQ(there.readPair(), (Pair{3, "Гоша"}));
+    EXPECT_FALSE(std::filesystem::exists(moved / "pair~commit"));
+    EXPECT_FALSE(std::filesystem::exists(t.platform.folder())) << "nothing made where it was";
+}
+
+// Another process holding the table's lock, as a second game would in the middle of its store, until the end.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& folder)
+    {
+        int ready[2], release[2];
+        EXPECT_EQ(pipe(ready), 0);
+        EXPECT_EQ(pipe(release), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            const int lock = open((folder / "trempal.lock").c_str(), O_WRONLY | O_CREAT, 0644);
+            char byte = lock >= 0 && flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            close(release[1]);
+            (void)!::read(release[0], &byte, 1);  // until the test lets go
             _exit(0);
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the store ran to its end";
-        const RecordStore::Pair pair = t.platform.recordStore().readPair();
-        const Held now = held(t.platform);
-        EXPECT_TRUE(now.old || now.fresh) << "after the read, the files hold a whole pair";
-        EXPECT_EQ(pair.level, now.fresh ? 9 : 4);
-        EXPECT_EQ(pair.name, now.fresh ? "Борис" : "Аня");
-        sawOld += now.old;
-        sawNew += now.fresh;
-        EXPECT_EQ(t.platform.recordStore().store("12", "Вера"), std::nullopt);
-        EXPECT_EQ(t.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        EXPECT_EQ(byte, 'y') << "the holder took the lock";
+        close(ready[0]);
     }
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0) << "a kill after the marker is gone keeps the new pair";
+    ~LockHolder()
+    {
+        close(release_);
+        waitpid(child_, nullptr, 0);
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+};
+
+const char* const kLockReason = "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз.";
+
+TEST(StoreLock, HeldByAnotherGameTheStoreKeepsTheOldPairAndSaysSoAndReadsGoOn)
+{
+    Table t(kStarts[0]);
+    {
+        const LockHolder holder(t.platform.folder());
+        t.platform.calls = {};
+        EXPECT_EQ(storeNew(t.store), (StoreFailure{t.store.path("trempal.lock"), kLockReason}));
+        EXPECT_EQ(t.store.readPair(), kOld);
+        EXPECT_EQ(t.store.readLevel(), kOld.level);
+        EXPECT_EQ(t.platform.inFolder(), kJustThePair) << "nothing made while another holds the lock";
+    }
+    EXPECT_EQ(storeNew(t.store), std::nullopt) << "let go, the lock is the store's again";
+    EXPECT_EQ(t.store.readPair(), kNew);
+}
+
+TEST(StoreLock, AGameStoppedInTheMiddleOfItsStoreHoldsNoReadAndLosesNoPair)
+{
+    const Calls calls = callsOfAStore(kStarts[0]);
+    const auto written = std::find(calls.names.begin(), calls.names.end(), "write");
+    const auto renamed = std::find(calls.names.begin(), calls.names.end(), "rename rec.txt~new");
+    struct Stop {
+        std::size_t after;
+        Pair reads;
+    };
+    for (const Stop stop : {Stop{std::size_t(written - calls.names.begin()), kOld},
+                            Stop{std::size_t(renamed - calls.names.begin()), kNew}}) {
+        SCOPED_TRACE("stopped after call " + std::to_string(stop.after) + ": " + calls.names[stop.after]);
+        Table t(kStarts[0]);
+        const pid_t other = inChild([&] {
+            t.platform.calls.stopAt = static_cast<int>(stop.after);
+            storeNew(t.store);
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, WUNTRACED), other);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        EXPECT_EQ(t.store.readPair(), stop.reads);
+        const auto failure = t.store.store("3", "Гоша");
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->reason, kLockReason);
+        EXPECT_EQ(t.store.readPair(), stop.reads) << "the failed store changed nothing";
+        kill(other, SIGKILL);
+        expectKilled(other);
+        EXPECT_EQ(t.store.readPair(), stop.reads);
+        expectTheNextStoreCleansUp(t);
+    }
 }
 #endif
 

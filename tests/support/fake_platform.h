@@ -17,6 +17,19 @@
 #include <string>
 #include <vector>
 
+namespace trempal {
+
+inline std::ostream& operator<<(std::ostream& os, const RecordStore::Pair& pair)
+{
+    return os << "level " << pair.level << ", name \"" << pair.name << '"';
+}
+inline std::ostream& operator<<(std::ostream& os, const StoreFailure& failure)
+{
+    return os << failure.path << ": " << failure.reason;
+}
+
+}  // namespace trempal
+
 namespace trempal::testing {
 
 struct Box {
@@ -97,7 +110,7 @@ public:
         std::filesystem::create_directories(folder());
         std::ofstream(folder() / std::string(name), std::ios::binary) << bytes;
     }
-    // Every name in the table's folder, in order; but for the lock file that Windows needs and that stays for good.
+    // Every name in the table's folder, in order; but for the lock file, which stays for good.
     std::vector<std::string> inFolder()
     {
         std::vector<std::string> names;

@@ -52,8 +52,8 @@ TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
     EXPECT_EQ(bytes("rec.txt"), "1\r\n");
     EXPECT_EQ(bytes("reco.txt"), "\r\n");
     EXPECT_EQ(store.readPair().name, "");
-    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"rec.txt", "reco.txt"}))
-        << "no leftovers";
+    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"rec.txt", "reco.txt", "trempal.lock"}))
+        << "no leftovers, and the lock file that stays";
 }
 
 // The real Qt windows on the real Qt platform, with the table under a home folder of the test's own.

@@ -633,8 +633,9 @@ TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShow
 
 TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
 {
-    std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
-    fs::create_directories(folder / "reco.txt");  // a folder where the name file should be: the store fails
+    // A level below any reached, and a folder where the name file should be: the store fails.
+    std::ofstream((fs::create_directories(folder), folder / "rec.txt"), std::ios::binary) << "-1\r\n";
+    fs::create_directories(folder / "reco.txt");
     key(VK_RIGHT);
     ASSERT_NE(recordEntry(), nullptr);
     HWND name = recordEntry()->control(RecordEntryControl::Text1);
@@ -656,7 +657,7 @@ TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
     EXPECT_TRUE(IsWindowEnabled(recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(recordEntry()->hwnd()));
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Вася");
-    EXPECT_FALSE(fs::exists(folder / "rec.txt")) << "neither file of the pair is written";
+    EXPECT_EQ(file("rec.txt"), "-1\r\n") << "neither file of the pair is written";
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)

@@ -1,5 +1,6 @@
 // The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
-// the folder made on first store, and the old table in "C:\windows\system" read while the new folder lacks it.
+// the folder made on first store, the old table in "C:\windows\system" read while the new folder lacks the pair, a
+// read-only file, and the lock file held by another program.
 #include "window/win32/platform.h"
 
 #include <gmock/gmock.h>
@@ -141,6 +142,108 @@ TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
     fs::remove(folder() / "reco.txt");
     fs::create_directories(folder() / "reco.txt");
     EXPECT_EQ(store.readPair().name, "");
+}
+
+TEST_F(Win32Files, OneFolderGivesTheWholePairWhenEitherFileIsThere)
+{
+    Win32Platform files = platform(1251);
+    put(root / "system" / "rec.txt", "7\r\n");
+    put(root / "system" / "reco.txt", "\xCF\xE5\xF2\xFF\r\n");
+    put(folder() / "reco.txt", "\xC8\xF0\xE0\r\n");
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{1, "Ира"})) << "never the old folder's level";
+    EXPECT_EQ(files.recordStore().readLevel(), 1);
+}
+
+TEST_F(Win32Files, AReadOnlyFileIsNotReplacedAndNothingIsLeftBehind)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store("4", "Аня"), std::nullopt);
+    for (const char* file : {"rec.txt", "reco.txt"}) {
+        SCOPED_TRACE(file);
+        const std::wstring path = (folder() / file).wstring();
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        const auto failure = files.recordStore().store("9", "Борис");
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->path, files.recordStore().path(file));
+        EXPECT_EQ(failure->reason, "Файл доступен только для чтения.");
+        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
+        EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+        EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) << "still read-only";
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_EQ(files.recordStore().store("9", "Борис"), std::nullopt) << "writable again, the next store goes through";
+}
+
+// hold_file.exe, beside this test, holding a file until it is let go.
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& file, const wchar_t* how)
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring command = L"\"" + (fs::path(self).parent_path() / "hold_file.exe").wstring() + L"\" \"" +
+                               file.wstring() + L"\" " + how;
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        CreatePipe(&childIn, &input_, &inherited, 0);
+        CreatePipe(&output_, &childOut, &inherited, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = childIn;
+        start.hStdOutput = childOut;
+        start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                   &process_));
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+        char ready[6] = {};
+        DWORD got = 0;
+        EXPECT_TRUE(ReadFile(output_, ready, 5, &got, nullptr) && std::string(ready) == "ready")
+            << "hold_file.exe did not take the file";
+    }
+    ~OtherProgram()
+    {
+        CloseHandle(input_);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        CloseHandle(output_);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+
+private:
+    HANDLE input_ = nullptr, output_ = nullptr;
+    PROCESS_INFORMATION process_{};
+};
+
+struct Holder {
+    const wchar_t* how;
+    const char* reason;
+};
+
+TEST_F(Win32Files, ALockFileHeldByAnotherProgramKeepsTheOldPairAndSaysWhoHasIt)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store("4", "Аня"), std::nullopt);
+    const Holder holders[] = {
+        {L"share", "Файл занят другой программой."},
+        {L"lock", "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз."},
+    };
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.reason);
+        {
+            const OtherProgram other(folder() / "trempal.lock", h.how);
+            const auto failure = files.recordStore().store("9", "Борис");
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->path, files.recordStore().path("trempal.lock"));
+            EXPECT_EQ(failure->reason, h.reason);
+            EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"})) << "reads go on";
+            EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+        }
+        EXPECT_EQ(files.recordStore().store("4", "Аня"), std::nullopt) << "let go, the table is the store's again";
+    }
 }
 
 TEST_F(Win32Files, AFileSavedAsUtf8ReadsAsItsText)
