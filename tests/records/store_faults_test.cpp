@@ -72,8 +72,9 @@ TEST(StoreFaults, EachCallFailingInTurnLeavesTheOldPairWithAReasonOrTheNewPairWi
         } else {
             EXPECT_TRUE(now.fresh) << "a store told as done holds the new pair";
         }
-        if (essential(calls[k]))
+        if (essential(calls[k])) {
             EXPECT_TRUE(failure) << "this call's failure is the store's";
+        }
         EXPECT_EQ(t.platform.recordStore().store("12", "Вера"), std::nullopt) << "the next store goes through";
         EXPECT_EQ(t.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}))
             << "nothing is left beside them that the next store does not take away";
