@@ -327,7 +327,7 @@ Bytes bmpFile(const Picture& picture)
     return out;
 }
 
-// zlib at its best level: the same pixels always give the same bytes, so the committed files can be checked.
+// zlib at its best level: one zlib gives the same bytes for the same pixels, so a redraw can be checked byte for byte.
 Bytes zlibCompressed(const Bytes& data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
