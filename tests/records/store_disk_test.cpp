@@ -338,7 +338,8 @@ TEST(StoreOnDisk, AFolderPathOf4000BytesOrWithANewlineHoldsAWholePairLikeAnyOthe
 void withinMemory(std::size_t mib, const std::function<void()>& read)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    std::cout << "memory cap skipped under AddressSanitizer, which reserves far more address space itself\n";
+    std::cout << "memory cap of " << mib << " MiB skipped under AddressSanitizer, which reserves far more address "
+                 "space itself\n";
     read();
 #else
     const pid_t child = fork();
