@@ -128,8 +128,9 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         const long last = after ? finished : finished - 1;
         EXPECT_TRUE(*level == levelOf(last) + "\r\n" || *level == levelOf(finished - 1) + "\r\n");
         EXPECT_TRUE(*name == nameOf(last) + "\r\n" || *name == nameOf(finished - 1) + "\r\n");
-        if (!fs::exists(home / "trempal" / std::string(nameOf(FileName::Marker))))
+        if (!fs::exists(home / "trempal" / std::string(nameOf(FileName::Marker)))) {
             EXPECT_TRUE(*level == levelOf(last) + "\r\n" && *name == nameOf(last) + "\r\n");
+        }
         if (HasFailure())
             return;
     }

@@ -134,8 +134,9 @@ TEST(StoreOnDisk, ALinkToARegularFileIsReadThroughButNeverWrittenThrough)
         const fs::path elsewhere = d.platform.folder().parent_path() / "kept-elsewhere.txt";
         fs::rename(d.at("reco.txt"), elsewhere);
         fs::create_symlink(elsewhere, d.at("reco.txt"));
-        if (othersFile)
+        if (othersFile) {
             ASSERT_EQ(chown(elsewhere.c_str(), kNobody, kNobody), 0);
+        }
         EXPECT_EQ(d.store.readPair().name, othersFile ? "" : "Аня");
         EXPECT_EQ(d.store.store("9", "Борис"), (StoreFailure{d.store.path("reco.txt"), linkTo(elsewhere)}));
         EXPECT_TRUE(fs::is_symlink(d.at("reco.txt")));
@@ -259,8 +260,9 @@ TEST(StoreOnDisk, NoPlantedFileOrLinkLeadsAReadOrAStoreOutOfTheFolder)
         }
         for (const fs::path& outside : {sentinel, fs::path(sentinel.string() + "~old")}) {
             std::ifstream in(outside);
-            if (fs::exists(outside) || outside == sentinel)
+            if (fs::exists(outside) || outside == sentinel) {
                 EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious\n") << outside;
+            }
         }
     }
 }

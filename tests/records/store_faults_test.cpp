@@ -110,8 +110,9 @@ TEST(StoreFaults, EachCallFailingInTurnFailsTheStoreUpToItsCommitAndNoneAfterIt)
             t.platform.calls.failAt = static_cast<int>(k);
             const auto failure = storeNew(t.store);
             EXPECT_EQ(failure.has_value(), k <= calls.commit);
-            if (failure)
+            if (failure) {
                 EXPECT_TRUE(failure->reason.ends_with("Ошибка записи файла.")) << failure->reason;
+            }
             t.platform.calls = {};
             EXPECT_EQ(t.store.readPair(), failure ? start.table : kNew) << "what the player was told";
             expectTheNextStoreCleansUp(t);
@@ -330,7 +331,7 @@ TEST(StoreLock, AGameStoppedInTheMiddleOfItsStoreHoldsNoReadAndLosesNoPair)
         std::size_t after;
         Pair reads;
     };
-    for (const Stop stop : {Stop{std::size_t(written - calls.names.begin()), kOld},
+    for (const Stop& stop : {Stop{std::size_t(written - calls.names.begin()), kOld},
                             Stop{std::size_t(renamed - calls.names.begin()), kNew}}) {
         SCOPED_TRACE("stopped after call " + std::to_string(stop.after) + ": " + calls.names[stop.after]);
         Table t(kStarts[0]);
