@@ -386,6 +386,22 @@ TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
     EXPECT_EQ(state().cell, 1);
 }
 
+TEST_F(Win32Window, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
+{
+    // Should the menu never take the keys, its loop is ended rather than the test hung.
+    const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    // As the keyboard queues them: F10 is a system key, and the open menu takes the keys that follow it.
+    PostMessageW(main(), WM_SYSKEYDOWN, VK_F10, 1);
+    PostMessageW(main(), WM_SYSKEYUP, VK_F10, 1 | ((KF_REPEAT | KF_UP) << 16));
+    PostMessageW(main(), WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(main(), WM_KEYDOWN, VK_RETURN, 1);
+    pump();
+    KillTimer(nullptr, guard);
+    EXPECT_TRUE(boxes.seen.empty()) << "a step before any new game would end in a game over";
+    EXPECT_EQ(state().lives, 5) << "Меню → Новая игра";
+    EXPECT_TRUE(shown(control(GameControl::igrok)));
+}
+
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
 {
     key(VK_F2);

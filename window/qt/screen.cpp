@@ -98,7 +98,11 @@ void QtScreen::makeMenu()
 bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == main_ && event->type() == QEvent::KeyPress) {
-        deliver(event::Key{virtualKey(static_cast<QKeyEvent*>(event)->key())});
+        const auto* key = static_cast<QKeyEvent*>(event);
+        deliver(event::Key{virtualKey(key->key())});
+        // F10 opens the menu's first list, as it does on Windows and in GTK and KDE programs.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier)
+            main_->menuBar()->setActiveAction(main_->menuBar()->actions().front());
         return true;
     }
     if (watched == main_ && event->type() == QEvent::Close) {
