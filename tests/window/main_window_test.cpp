@@ -91,7 +91,7 @@ TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
     expectBuiltAsLaidOut(gameForm(), WindowId::Game, controls(fresh));
     for (std::size_t i = 0; i < std::size(kGameControls); ++i)
         EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
-    const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
+    const auto pixmap = [&](GameControl id) { return static_cast<qt::PictureView*>(control(id))->picture().size(); };
     EXPECT_EQ(pixmap(GameControl::Image1), QSize(232, 232));
     EXPECT_EQ(pixmap(GameControl::igrok), QSize(0, 0)) << "a hidden picture is not decoded yet";
     key(Qt::Key_F2);

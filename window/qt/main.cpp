@@ -15,8 +15,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", reason->c_str());
         return 1;
     }
-    // Whole scale factors keep the pixel pictures crisp on a 1.5× screen.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(trempal::qt::kScaling);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
     QApplication::setWindowIcon(trempal::qt::programIcon());
