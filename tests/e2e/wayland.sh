@@ -105,7 +105,12 @@ for _ in $(seq 25); do
 done
 [ "$box" = "$moved" ] || [ "$box" = "$start" ] || fail "the arrow: the smiley at $box, not $moved"
 [ "$box" != "$start" ] || [ "${red:-0}" -eq 192 ] || fail "the arrow changed nothing"
-xdotool key ctrl+q
+# Ctrl held a moment before Q: weston takes the modifiers from X with each key, and a Q sent in the same instant
+# can arrive as a plain Q.
+xdotool keydown ctrl
+sleep 0.3
+xdotool key q
+xdotool keyup ctrl
 for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Ctrl+Q did not end the game"
 status=0
