@@ -62,8 +62,11 @@ output=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
 
 # Only Wayland is named: the game must find it, and Qt's plugin for it, by itself.
 mkdir -p "$work/data"
+# Under LeakSanitizer the game's leaks are unwound slowly: the one block that Qt's Wayland plugin leaves through EGL
+# is known by the plugin's frames alone (tools/lsan.supp).
 env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY=trempal \
-    XDG_DATA_HOME="$work/data" "$trempal" >"$work/trempal.log" 2>&1 &
+    XDG_DATA_HOME="$work/data" ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"} \
+    "$trempal" >"$work/trempal.log" 2>&1 &
 game=$!
 
 # Pixels of one colour in a screenshot of weston's output, and the box around them: "COUNT WxH+X+Y".

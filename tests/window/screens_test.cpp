@@ -124,9 +124,10 @@ protected:
     {
         const QImage shown = gameForm().grab().toImage();
         for (std::size_t i = 0; i < std::size(kGameControls); ++i) {
+            if (kGameControls[i].picture == Asset::None || (kGameControls[i].picture == Asset::Field) != field)
+                continue;
             auto* view = static_cast<qt::PictureView*>(control(i));
-            if (kGameControls[i].picture == Asset::None || !view->isVisible() ||
-                (kGameControls[i].picture == Asset::Field) != field)
+            if (!view->isVisible())
                 continue;
             SCOPED_TRACE(std::string(kGameControls[i].name));
             const Sharpness s = sharpness(shown, view->geometry(), qt::picture(kGameControls[i].picture), ratio);
