@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
 {
     // No display is needed: the offscreen platform, unless the caller asked for another.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(trempal::qt::kScaling);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -30,17 +30,19 @@ void Session::handle(const Event& event)
 namespace {
 
 // Ctrl, Alt (AltGr arrives as Ctrl and right Alt) and the Windows keys, each as itself and as its left and right
-// key. Shift is not among them: the game takes it as a key like any other.
-constexpr int kShortcutModifiers[] = {vk::Control,      vk::Menu,     vk::LeftControl, vk::RightControl,
-                                      vk::LeftMenu,     vk::RightMenu, vk::LeftWindows, vk::RightWindows};
+// key, begin a shortcut; F10 opens the menu, as Alt does. Shift is not among them: the game takes it as a key like
+// any other.
+constexpr int kKeysOfShortcutsAndMenu[] = {vk::Control,  vk::Menu,      vk::LeftControl, vk::RightControl, vk::LeftMenu,
+                                           vk::RightMenu, vk::LeftWindows, vk::RightWindows, vk::F10};
 
 }  // namespace
 
 void Session::on(const event::Key& e)
 {
-    // Pressed alone it is the first half of a shortcut, and a step now would end a game that never started
-    // before the shortcut's own key arrives.
-    if (std::find(std::begin(kShortcutModifiers), std::end(kShortcutModifiers), e.code) != std::end(kShortcutModifiers))
+    // Pressed alone it is the first half of a shortcut or the way into the menu, and a step now would end a game
+    // that never started before the player's choice arrives.
+    if (std::find(std::begin(kKeysOfShortcutsAndMenu), std::end(kKeysOfShortcutsAndMenu), e.code) !=
+        std::end(kKeysOfShortcutsAndMenu))
         return;
     step(game_, e.code);
 }

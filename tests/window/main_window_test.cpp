@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -90,7 +91,7 @@ TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
     expectBuiltAsLaidOut(gameForm(), WindowId::Game, controls(fresh));
     for (std::size_t i = 0; i < std::size(kGameControls); ++i)
         EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
-    const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
+    const auto pixmap = [&](GameControl id) { return static_cast<qt::PictureView*>(control(id))->picture().size(); };
     EXPECT_EQ(pixmap(GameControl::Image1), QSize(232, 232));
     EXPECT_EQ(pixmap(GameControl::igrok), QSize(0, 0)) << "a hidden picture is not decoded yet";
     key(Qt::Key_F2);
@@ -562,6 +563,22 @@ TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
     key(Qt::Key_Shift);
     EXPECT_THAT(platform.boxes, ElementsAre(Box{"GAME OVER", "Конец игры", BoxStyle::Warning}));
     EXPECT_EQ(state().cell, 1);
+}
+
+TEST_F(Commands, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
+{
+    QMenu* list = window().menuBar()->actions().front()->menu();
+    key(Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000)) << "«Меню» opens";
+    EXPECT_EQ(window().menuBar()->activeAction(), window().menuBar()->actions().front());
+    EXPECT_TRUE(platform.boxes.empty()) << "a step before any new game would end in a game over";
+    EXPECT_EQ(state().cell, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(state().lives, 5) << "Меню → Новая игра";
+    EXPECT_TRUE(control(GameControl::igrok)->isVisible());
+    EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)

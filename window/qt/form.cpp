@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QValidator>
 
@@ -27,16 +28,29 @@ QFont font(FontSpec style)
     return f;
 }
 
-QPixmap picture(Asset asset)
+QImage picture(Asset asset)
 {
-    static QHash<Asset, QPixmap> loaded;
+    static QHash<Asset, QImage> loaded;
     auto it = loaded.find(asset);
     if (it == loaded.end()) {
         static constexpr const char* files[] = {"", ":/assets/field.bmp", ":/assets/player.bmp", ":/assets/mine.bmp",
                                                 ":/assets/exit.bmp"};
-        it = loaded.insert(asset, QPixmap(QString::fromLatin1(files[static_cast<int>(asset)])));
+        it = loaded.insert(asset, QImage(QString::fromLatin1(files[static_cast<int>(asset)])));
     }
     return *it;
+}
+
+void PictureView::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    // Without SmoothPixmapTransform the painter samples the nearest pixel of the bitmap.
+    QPainter painter(this);
+    painter.drawImage(rect(), picture_);
 }
 
 namespace {
@@ -122,9 +136,9 @@ QWidget* Form::make(const Label&)
 
 QWidget* Form::make(const Picture&)
 {
-    auto* label = new QLabel(this);
-    label->installEventFilter(this);
-    return label;
+    auto* view = new PictureView(this);
+    view->installEventFilter(this);
+    return view;
 }
 
 QWidget* Form::make(const TextBox&)
@@ -166,12 +180,12 @@ void Form::show(const Control& c, const Label& label)
 
 void Form::show(const Control& c, const Picture& values)
 {
-    auto* label = static_cast<QLabel*>(c.widget);
+    auto* view = static_cast<PictureView*>(c.widget);
     // A picture is decoded the first time it shows: most of them are hidden at start.
-    if (values.visible && label->pixmap().isNull())
-        label->setPixmap(picture(c.row->picture));
-    label->move(px(values.left), px(values.top));
-    label->setVisible(values.visible);
+    if (values.visible && view->picture().isNull())
+        view->setPicture(picture(c.row->picture));
+    view->move(px(values.left), px(values.top));
+    view->setVisible(values.visible);
 }
 
 void Form::show(const Control& c, const TextBox& box)
