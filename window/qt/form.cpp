@@ -36,13 +36,20 @@ namespace {
 // a data stream, takes several times as long: for the field, a thirtieth of a whole start.
 QImage bitmap(QByteArrayView bmp)
 {
+    constexpr int kHeaders = 54;
+    if (bmp.size() < kHeaders)
+        return {};
     const auto* bytes = reinterpret_cast<const uchar*>(bmp.data());
     const auto number = [bytes](int at) { return qFromLittleEndian<qint32>(bytes + at); };
     const int width = number(18), height = number(22), pixels = number(10);
-    const int stride = (width * 3 + 3) / 4 * 4;
+    const qsizetype stride = (qsizetype{width} * 3 + 3) / 4 * 4;
+    // Nothing, as from Qt's reader, for a resource that is missing or short.
+    if (width <= 0 || height <= 0 || pixels < kHeaders || pixels > bmp.size() ||
+        (bmp.size() - pixels) / stride < height)
+        return {};
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
-        const uchar* bgr = bytes + pixels + static_cast<qsizetype>(height - 1 - y) * stride;
+        const uchar* bgr = bytes + pixels + (height - 1 - y) * stride;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x, bgr += 3)
             line[x] = qRgb(bgr[2], bgr[1], bgr[0]);
