@@ -610,7 +610,7 @@ TEST_F(Commands, TheCloseBoxEndsTheProgramWithTheWinnerViewOpen)
 
 // The game reads its pictures itself, one kind of BMP: each must come out as Qt's own reader sees the file, the
 // rows padded (26 and 18 pixels wide) or not (232). A resource that is not there is no picture, not a crash.
-TEST(Pictures, EachShowsTheFilePixelForPixelAsQtReadsIt)
+TEST(QtPictures, EachShowsTheFilePixelForPixelAsQtReadsIt)
 {
     const std::pair<Asset, const char*> files[] = {{Asset::Field, ":/assets/field.bmp"},
                                                    {Asset::Player, ":/assets/player.bmp"},
