@@ -33,7 +33,7 @@ namespace {
 
 // Every picture is a BMP of one kind, 24 bits a pixel in rows from the bottom up, each padded to 4 bytes
 // (assets/generate.cpp), which one pass turns into the screen's pixels. Qt's own BMP reader, general and through
-// a data stream, takes several times as long: for the field, a thirtieth of a whole start.
+// a data stream, takes three times as long: for the field alone, some 4 % of a whole start.
 QImage bitmap(QByteArrayView bmp)
 {
     constexpr int kHeaders = 54;
