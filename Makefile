@@ -51,11 +51,13 @@ fuzz: deps-test
 	./build-fuzz/record_fuzz -max_total_time=$(FUZZ_TIME) -timeout=5 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
 		build-fuzz/corpus tests/fuzz/corpus
 
-# Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows.
+# Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows, then
+# the instructions of a start and of a key press against the bare windows, counted by callgrind.
 bench: deps-test
 	cmake -S . -B $(BUILD) -DBUILD_TESTING=ON
-	cmake --build $(BUILD) -j $(JOBS) --target trempal measure_window bare_window trempal_bench
+	cmake --build $(BUILD) -j $(JOBS) --target trempal measure_window bare_window bare_square game_keys trempal_bench
 	./bench/run $(BUILD)
+	./bench/count $(BUILD)
 
 # The Windows game: trempal.exe cross-built with MinGW-w64, and its tests under Wine in a prefix of the build's own.
 WINDOWS_BUILD ?= build-windows

@@ -1,5 +1,5 @@
 // One key press through the Qt window with its repaint, and the benchmark main, which makes the QApplication.
-#include "support/qt_game.h"
+#include "game_walk.h"
 
 #include <QApplication>
 #include <QTest>
@@ -21,12 +21,7 @@ void keyPressWithRepaint(benchmark::State& state)
         state.SkipWithError("the window was never exposed");
         return;
     }
-    g.session.handle(event::Menu{Command::NewGame});
-    // Mines far from the walk along the top row, so no step costs a life and no box stops the loop.
-    GameState& game = g.state();
-    game.mines = {36, 37, 38, 39, 40, 41, 42};
-    placeMinePictures(game, g.values());
-    g.session.present();
+    bench::startWalkableGame(g);
 
     Qt::Key key = Qt::Key_Right;
     for (auto _ : state) {
@@ -34,7 +29,7 @@ void keyPressWithRepaint(benchmark::State& state)
         window.repaint();
         key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
     }
-    if (game.lives != 5 || game.cell > 2)
+    if (!bench::walkedSafely(g))
         state.SkipWithError("the walk left the top row or lost a life");
 }
 BENCHMARK(keyPressWithRepaint)->Unit(benchmark::kMicrosecond);

@@ -395,6 +395,31 @@ TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
     EXPECT_EQ(recordEntry()->widget(RecordEntryControl::Label3)->geometry(), place(3240, 360, 975, 255));
 }
 
+// A number's caption is measured only where it could overflow: whatever its label leaves unmeasured must show whole
+// all the same, the widest digits and a minus in every length included.
+TEST_F(Window, NoNumberIsCutWhereItsLabelLeavesItUnmeasured)
+{
+    session.records().offerRecord(1);
+    menu("pobed");
+    ASSERT_TRUE(recordEntry() && winnerView());
+    QWidget* const numbers[] = {recordEntry()->widget(RecordEntryControl::Label2),
+                                winnerView()->widget(WinnerViewControl::Label2), control(GameControl::Label2),
+                                control(GameControl::life)};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        for (std::size_t length = 1; length <= 5; ++length) {
+            for (const std::string& shown : {std::string(length, digit), '-' + std::string(length, digit)}) {
+                session.records().tabl.window->Label2.caption = shown;
+                session.records().tabl2.window->Label2.caption = shown;
+                values().Label2.caption = values().life.caption = shown;
+                session.present();
+                for (QWidget* number : numbers)
+                    EXPECT_GE(number->width(), number->fontMetrics().horizontalAdvance(caption(number)))
+                        << shown << " in " << number->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
 {
     session.records().offerRecord(4);
@@ -598,6 +623,24 @@ TEST_F(Commands, TheCloseBoxEndsTheProgramWithTheWinnerViewOpen)
     menu("pobed");
     ASSERT_TRUE(winnerView() && winnerView()->isVisible());
     EXPECT_TRUE(endsTheProgram(window(), [&] { window().close(); }));
+}
+
+// The game reads its pictures itself, one kind of BMP: each must come out as Qt's own reader sees the file, the
+// rows padded (26 and 18 pixels wide) or not (232). A resource that is not there is no picture, not a crash.
+TEST(QtPictures, EachShowsTheFilePixelForPixelAsQtReadsIt)
+{
+    const std::pair<Asset, const char*> files[] = {{Asset::Field, ":/assets/field.bmp"},
+                                                   {Asset::Player, ":/assets/player.bmp"},
+                                                   {Asset::Mine, ":/assets/mine.bmp"},
+                                                   {Asset::Exit, ":/assets/exit.bmp"}};
+    for (const auto& [asset, file] : files) {
+        const QImage read(QString::fromLatin1(file));
+        ASSERT_FALSE(read.isNull()) << file;
+        EXPECT_EQ(qt::picture(asset).convertToFormat(QImage::Format_RGB32),
+                  read.convertToFormat(QImage::Format_RGB32))
+            << file;
+    }
+    EXPECT_TRUE(qt::picture(Asset::None).isNull());
 }
 
 TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
