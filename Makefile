@@ -41,15 +41,15 @@ test-sanitize: deps-test
 	$(SANITIZE_ENV) cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
 
-# The record reader under libFuzzer for FUZZ_TIME seconds from the seeds in tests/fuzz/corpus. What it finds
+# The record reader under libFuzzer for FUZZ_TIME seconds from the seeds in tests/store/fuzz/corpus. What it finds
 # goes to build-fuzz/corpus, a failing input to build-fuzz/crash-*: `./build-fuzz/record_fuzz FILE` replays it.
 FUZZ_TIME ?= 60
 fuzz: deps-test
-	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+	cmake -S tests/store/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS)
 	mkdir -p build-fuzz/corpus
 	./build-fuzz/record_fuzz -max_total_time=$(FUZZ_TIME) -timeout=5 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
-		build-fuzz/corpus tests/fuzz/corpus
+		build-fuzz/corpus tests/store/fuzz/corpus
 
 # Start-up, memory and idle cost against a bare Qt window on a private Xvfb, then the Google Benchmark rows, then
 # the instructions of a start and of a key press against the bare windows, counted by callgrind.

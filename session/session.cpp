@@ -60,7 +60,7 @@ void Session::on(const event::Menu& e)
         break;
     case Command::ResetTable: records_.resetTable(); break;
     case Command::About:
-        messageBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
+        presentThenBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
         break;
     case Command::Exit:
         // Straight out: no window is asked to close, so no further handler runs.
@@ -139,7 +139,7 @@ void Session::present()
         screen_.runTimer(timerRunning_ = game_.window.Timer1.enabled);
 }
 
-void Session::messageBox(std::string_view text, std::string_view title, BoxStyle style)
+void Session::presentThenBox(std::string_view text, std::string_view title, BoxStyle style)
 {
     present();
     platform_.messageBox(text, title, style);

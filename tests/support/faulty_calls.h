@@ -2,7 +2,7 @@
 // running, or the process killed or stopped right after a call.
 #pragma once
 
-#include "records/file_calls.h"
+#include "store/file_calls.h"
 
 #include <cerrno>
 #include <string>

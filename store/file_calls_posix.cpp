@@ -1,5 +1,5 @@
 // The record store's file calls on Linux and other POSIX systems, each inside the folder opened for the access.
-#include "records/file_calls.h"
+#include "store/file_calls.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The winners' table on disk: two one-line files read in bounded steps without waiting, and written as one pair.
 #pragma once
 
-#include "records/file_calls.h"
+#include "store/file_calls.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,9 +26,32 @@ public:
     virtual std::string decode(std::string_view bytes) const { return std::string(bytes); }
 };
 
+// Why a store changed nothing, as a value: the words a player reads are chosen by the windows that tell it.
 struct StoreFailure {
-    std::string path;    // the file or folder that stood in the way
-    std::string reason;  // in the player's language
+    enum class Kind {
+        // A file call failed, by its cause.
+        NoAccess,            // EACCES, EPERM
+        ReadOnlyDisk,        // EROFS
+        DiskFull,            // ENOSPC, EDQUOT, EFBIG
+        FolderInPlaceOfFile,  // a folder where a file should be (EISDIR)
+        FileInPlaceOfFolder,  // a file where a folder should be (ENOTDIR)
+        PathTooLong,         // ENAMETOOLONG
+        InUseByAnotherGame,  // its lock held for longer than a store waits
+        InUseByAnotherProgram,  // the lock file held open without sharing (EBUSY)
+        CallFailed,          // any other cause
+        // What the store found and will not write.
+        ForeignFolder,  // the folder belongs to another user
+        SharedFolder,   // other users may write the folder
+        ForeignFile,    // a file of the pair belongs to another user
+        Leftover,       // a helper file another user left
+        NotAFile,       // neither a file nor a folder nor a link: a FIFO, a socket, a device
+        ReadOnlyFile,   // its owner may not write it
+        Link,           // a link, which the store never writes through
+    };
+    Kind kind;
+    std::string path;          // the file or folder that stood in the way
+    std::string leadsTo = {};  // where it leads, for a Link
+    bool folderNotMade = false;  // the table's folder could not be made, for `kind`
     friend bool operator==(const StoreFailure&, const StoreFailure&) = default;
 };
 
@@ -48,7 +71,7 @@ public:
     Pair readPair();  // one whole pair: never one file of one store and one of another
 
     // Replaces both files with one item and a line end each, or neither.
-    std::optional<StoreFailure> store(std::string_view level, std::string_view name);
+    std::optional<StoreFailure> store(std::int16_t level, std::string_view name);
 
     // A record found in the table when it was to be stored, at least as high as the one offered: nothing written.
     struct Outdone {
@@ -68,10 +91,9 @@ private:
     Snapshot look(Handle folder, bool withName);
     Snapshot readTable(const std::string& primary, bool withName);
     Pair pairOf(const Snapshot& snapshot) const;
-    std::variant<Stored, Outdone, StoreFailure> write(std::string_view level, std::string_view name,
-                                                      std::optional<std::int16_t> mustBeat);
+    std::variant<Stored, Outdone, StoreFailure> write(std::int16_t level, std::string_view name, bool mustBeat);
     std::variant<Stored, Outdone, StoreFailure> commit(Handle folder, const std::string& folderPath,
-                                                       std::string_view level, std::string_view name);
+                                                       std::int16_t level, std::string_view name);
 
     std::function<std::string()> folder_;
     FileCalls& calls_;

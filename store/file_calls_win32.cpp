@@ -1,6 +1,6 @@
 // The record store's file calls on Windows, their errors told as the errno values the store reasons with. A
 // folder is its path kept with a handle that lets nobody move or delete it while the access lasts.
-#include "records/file_calls.h"
+#include "store/file_calls.h"
 
 #include <windows.h>
 

@@ -1,8 +1,6 @@
-// What the winners' table's commands and buttons do: hand a record to `tabl`, store it, show it, reset it.
-#include "records/record_windows.h"
-
-#include "records/record_files.h"
-#include "records/record_store.h"
+// What the winners' table's commands and buttons do: hand a record to `tabl`, store it, show it, reset it; and
+// the words of the boxes they raise, a failed store's reason among them.
+#include "session/record_windows.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,10 +45,44 @@ std::string fitted(std::string_view text, std::size_t most)
 
 }  // namespace
 
+namespace {
+
+std::string causeOf(const StoreFailure& failure)
+{
+    using Kind = StoreFailure::Kind;
+    switch (failure.kind) {
+    case Kind::NoAccess: return "Нет доступа на запись к папке или к файлу.";
+    case Kind::ReadOnlyDisk: return "Диск доступен только для чтения.";
+    case Kind::DiskFull: return "Не удалось записать данные: диск заполнен.";
+    case Kind::FolderInPlaceOfFile: return "На месте файла лежит папка.";
+    case Kind::FileInPlaceOfFolder: return "На месте папки лежит файл.";
+    case Kind::PathTooLong: return "Путь к папке таблицы слишком длинный.";
+    case Kind::InUseByAnotherGame: return "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз.";
+    case Kind::InUseByAnotherProgram: return "Файл занят другой программой.";
+    case Kind::CallFailed: return "Ошибка записи файла.";
+    case Kind::ForeignFolder: return "Папка таблицы принадлежит другому пользователю: игра в неё не пишет.";
+    case Kind::SharedFolder: return "В папку таблицы могут писать другие пользователи: игра в неё не пишет.";
+    case Kind::ForeignFile: return "Файл принадлежит другому пользователю: игра его не заменяет.";
+    case Kind::Leftover:
+        return "Этот файл оставил другой пользователь: игра его не трогает, а пока он здесь, таблицу не пишет.";
+    case Kind::NotAFile: return "На месте файла лежит не обычный файл.";
+    case Kind::ReadOnlyFile: return "Файл доступен только для чтения.";
+    case Kind::Link: return "Файл — ссылка на " + failure.leadsTo + ": игра не пишет через ссылки.";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string reasonFor(const StoreFailure& failure)
+{
+    return (failure.folderNotMade ? "Не удалось создать папку таблицы. " : "") + causeOf(failure);
+}
+
 void RecordWindows::warn(const StoreFailure& failure)
 {
-    platform_.messageBox("Не удалось сохранить таблицу победителя.\n\n" + fitted(failure.path, 2 * kWidestRun) + "\n" +
-                             fitted(failure.reason, 4 * kWidestRun) + "\n\nТаблица осталась прежней.",
+    shell_.presentThenBox("Не удалось сохранить таблицу победителя.\n\n" + fitted(failure.path, 2 * kWidestRun) + "\n" +
+                             fitted(reasonFor(failure), 4 * kWidestRun) + "\n\nТаблица осталась прежней.",
                          "Таблица победителя", BoxStyle::Warning);
 }
 
@@ -75,7 +107,7 @@ void RecordWindows::storeRecord()
     // Another game stored a record at least as high while this window was open: it stays, and the player hears so.
     if (const auto* outdone = std::get_if<RecordStore::Outdone>(&outcome)) {
         const RecordStore::Pair& standing = outdone->standing;
-        platform_.messageBox("Пока окно было открыто, в таблицу победителя записали уровень " +
+        shell_.presentThenBox("Пока окно было открыто, в таблицу победителя записали уровень " +
                                  std::to_string(standing.level) + ", игрок «" + fitted(standing.name, kWidestRun) +
                                  "». Ваш уровень " + std::to_string(w.r) + " его не превышает и не записан.",
                              "Таблица победителя", BoxStyle::Information);
@@ -95,7 +127,8 @@ void RecordWindows::showWinner(GameState& state)
 
 void RecordWindows::resetTable()
 {
-    if (const auto failure = store_.store("1", " "))
+    // A fresh table: the level every read gives a table without one, and a blank for the name.
+    if (const auto failure = store_.store(kFreshLevel, " "))
         warn(*failure);
 }
 

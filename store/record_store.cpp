@@ -10,9 +10,9 @@
 // A read takes no lock and writes nothing: while the marker is there a file's `~new` stands in for it, and it
 // looks again until two looks agree, so a store running meanwhile cannot tear what it returns. The lock is tried
 // without waiting, for half a second at most: nothing another game does can hold the window still for longer.
-#include "records/record_store.h"
+#include "store/record_store.h"
 
-#include "records/record_files.h"
+#include "store/record_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,36 +35,26 @@ constexpr FileName newOf(FileName file) { return file == FileName::Level ? FileN
 
 std::string join(const std::string& folder, std::string_view file) { return folder + kPathSeparator + std::string(file); }
 
-std::string reasonFor(int error)
+using Kind = StoreFailure::Kind;
+
+Kind kindOf(int error)
 {
     switch (error) {
     case EACCES:
-    case EPERM: return "Нет доступа на запись к папке или к файлу.";
-    case EROFS: return "Диск доступен только для чтения.";
+    case EPERM: return Kind::NoAccess;
+    case EROFS: return Kind::ReadOnlyDisk;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-    case EFBIG: return "Не удалось записать данные: диск заполнен.";
-    case EISDIR: return "На месте файла лежит папка.";
-    case ENOTDIR: return "На месте папки лежит файл.";
-    case ENAMETOOLONG: return "Путь к папке таблицы слишком длинный.";
-    case EWOULDBLOCK: return "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз.";
-    case EBUSY: return "Файл занят другой программой.";
-    default: return "Ошибка записи файла.";
+    case EFBIG: return Kind::DiskFull;
+    case EISDIR: return Kind::FolderInPlaceOfFile;
+    case ENOTDIR: return Kind::FileInPlaceOfFolder;
+    case ENAMETOOLONG: return Kind::PathTooLong;
+    case EWOULDBLOCK: return Kind::InUseByAnotherGame;
+    case EBUSY: return Kind::InUseByAnotherProgram;
+    default: return Kind::CallFailed;
     }
-}
-
-const char* const kForeignFolder = "Папка таблицы принадлежит другому пользователю: игра в неё не пишет.";
-const char* const kSharedFolder = "В папку таблицы могут писать другие пользователи: игра в неё не пишет.";
-const char* const kForeignFile = "Файл принадлежит другому пользователю: игра его не заменяет.";
-const char* const kLeftover =
-    "Этот файл оставил другой пользователь: игра его не трогает, а пока он здесь, таблицу не пишет.";
-const char* const kNotAFile = "На месте файла лежит не обычный файл.";
-const char* const kReadOnly = "Файл доступен только для чтения.";
-std::string linkReason(const std::string& target)
-{
-    return "Файл — ссылка на " + target + ": игра не пишет через ссылки.";
 }
 
 // The end of the last whole UTF-8 character within the first `size` bytes of `text`.
@@ -267,9 +257,9 @@ std::int16_t RecordStore::readLevel() { return pairOf(readTable(folder_(), false
 
 RecordStore::Pair RecordStore::readPair() { return pairOf(readTable(folder_(), true)); }
 
-std::optional<StoreFailure> RecordStore::store(std::string_view level, std::string_view name)
+std::optional<StoreFailure> RecordStore::store(std::int16_t level, std::string_view name)
 {
-    auto outcome = write(level, name, std::nullopt);
+    auto outcome = write(level, name, false);
     if (auto* failure = std::get_if<StoreFailure>(&outcome))
         return std::move(*failure);
     return std::nullopt;
@@ -278,97 +268,97 @@ std::optional<StoreFailure> RecordStore::store(std::string_view level, std::stri
 std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure> RecordStore::storeRecord(std::int16_t level,
                                                                                               std::string_view name)
 {
-    return write(std::to_string(level), name, level);
+    return write(level, name, true);
 }
 
 std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
-RecordStore::write(std::string_view level, std::string_view name, std::optional<std::int16_t> mustBeat)
+RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
 {
     const std::string folderPath = folder_();
-    auto refuse = [&](FileName file, std::string reason) {
-        return StoreFailure{join(folderPath, nameOf(file)), std::move(reason)};
+    auto refuse = [&](FileName file, Kind kind, std::string leadsTo = {}) {
+        return StoreFailure{kind, join(folderPath, nameOf(file)), std::move(leadsTo)};
     };
     const OpenFolder open(calls_, folderPath, true);
     if (open.error() != 0)
-        return StoreFailure{folderPath, "Не удалось создать папку таблицы. " + reasonFor(open.error())};
+        return StoreFailure{kindOf(open.error()), folderPath, {}, true};
     const Handle folder = open.handle();
     FolderStatus folderStatus;
     if (const int error = calls_.folderStatus(folder, folderStatus); error != 0)
-        return StoreFailure{folderPath, reasonFor(error)};
+        return StoreFailure{kindOf(error), folderPath};
     if (!folderStatus.ours)
-        return StoreFailure{folderPath, kForeignFolder};
+        return StoreFailure{Kind::ForeignFolder, folderPath};
     if (folderStatus.othersMayWrite)
-        return StoreFailure{folderPath, kSharedFolder};
+        return StoreFailure{Kind::SharedFolder, folderPath};
 
     // Why a file may not be replaced or written, if it may not: the pair's files and the lock.
-    auto refusedAt = [&](FileName file, const char* foreign) -> std::optional<StoreFailure> {
+    auto refusedAt = [&](FileName file, Kind foreign) -> std::optional<StoreFailure> {
         FileStatus status;
         if (const int error = calls_.status(folder, file, status); error != 0)
-            return refuse(file, reasonFor(error));
+            return refuse(file, kindOf(error));
         switch (status.kind) {
         case FileKind::Missing: return std::nullopt;
-        case FileKind::Link: return refuse(file, linkReason(status.target));
-        case FileKind::Folder: return refuse(file, reasonFor(EISDIR));
-        case FileKind::Other: return refuse(file, kNotAFile);
+        case FileKind::Link: return refuse(file, Kind::Link, status.target);
+        case FileKind::Folder: return refuse(file, Kind::FolderInPlaceOfFile);
+        case FileKind::Other: return refuse(file, Kind::NotAFile);
         case FileKind::Regular: break;
         }
         if (!status.ours)
             return refuse(file, foreign);
         if (status.readOnly)
-            return refuse(file, kReadOnly);
+            return refuse(file, Kind::ReadOnlyFile);
         return std::nullopt;
     };
     // A helper of the player's from a store that did not finish goes; one of anyone else's stops the store.
     auto tidied = [&](FileName helper) -> std::optional<StoreFailure> {
         FileStatus status;
         if (const int error = calls_.status(folder, helper, status); error != 0)
-            return refuse(helper, reasonFor(error));
+            return refuse(helper, kindOf(error));
         if (status.kind == FileKind::Missing)
             return std::nullopt;
         if (!status.ours)
-            return refuse(helper, kLeftover);
+            return refuse(helper, Kind::Leftover);
         if (const int error = calls_.remove(folder, helper); error != 0)
-            return refuse(helper, reasonFor(error));
+            return refuse(helper, kindOf(error));
         return std::nullopt;
     };
     // A marker of the player's that is a file: a store committed and stopped; its renames are finished now.
     auto finished = [&]() -> std::optional<StoreFailure> {
         FileStatus marker;
         if (const int error = calls_.status(folder, FileName::Marker, marker); error != 0)
-            return refuse(FileName::Marker, reasonFor(error));
+            return refuse(FileName::Marker, kindOf(error));
         if (marker.kind == FileKind::Missing)
             return std::nullopt;
         if (!marker.ours)
-            return refuse(FileName::Marker, kLeftover);
+            return refuse(FileName::Marker, Kind::Leftover);
         FileStatus fresh[2];
         for (int i = 0; i < 2; ++i) {
             if (const int error = calls_.status(folder, newOf(kPair[i]), fresh[i]); error != 0)
-                return refuse(newOf(kPair[i]), reasonFor(error));
+                return refuse(newOf(kPair[i]), kindOf(error));
             if (fresh[i].kind != FileKind::Missing && !fresh[i].ours)
-                return refuse(newOf(kPair[i]), kLeftover);
+                return refuse(newOf(kPair[i]), Kind::Leftover);
         }
         for (int i = 0; i < 2; ++i) {
             if (marker.kind != FileKind::Regular || fresh[i].kind != FileKind::Regular)
                 continue;  // it stood in for nothing, and goes with the other leftovers
-            if (auto refused = refusedAt(kPair[i], kForeignFile))
+            if (auto refused = refusedAt(kPair[i], Kind::ForeignFile))
                 return refused;
             if (const int error = calls_.rename(folder, newOf(kPair[i]), kPair[i]); error != 0)
-                return refuse(kPair[i], reasonFor(error));
+                return refuse(kPair[i], kindOf(error));
         }
         if (const int error = calls_.flushFolder(folder); error != 0)
-            return refuse(FileName::Marker, reasonFor(error));
+            return refuse(FileName::Marker, kindOf(error));
         if (const int error = calls_.remove(folder, FileName::Marker); error != 0)
-            return refuse(FileName::Marker, reasonFor(error));
+            return refuse(FileName::Marker, kindOf(error));
         if (const int error = calls_.flushFolder(folder); error != 0)
-            return refuse(FileName::Marker, reasonFor(error));
+            return refuse(FileName::Marker, kindOf(error));
         return std::nullopt;
     };
 
-    if (auto refused = refusedAt(FileName::Lock, kLeftover))
+    if (auto refused = refusedAt(FileName::Lock, Kind::Leftover))
         return *refused;
     const Lock lock(calls_, folder);
     if (lock.error() != 0)
-        return refuse(FileName::Lock, reasonFor(lock.error()));
+        return refuse(FileName::Lock, kindOf(lock.error()));
     // In this order: a committed store's helpers are its pair until it is finished, and no longer leftovers.
     std::optional<StoreFailure> refused = finished();
     for (FileName helper : {FileName::LevelNew, FileName::NameNew})
@@ -376,29 +366,29 @@ RecordStore::write(std::string_view level, std::string_view name, std::optional<
             refused = tidied(helper);
     for (FileName file : kPair)
         if (!refused)
-            refused = refusedAt(file, kForeignFile);
+            refused = refusedAt(file, Kind::ForeignFile);
     if (refused)
         return *refused;
     if (mustBeat) {
         Snapshot now = settledLook(folder, true);
         if (!now.there() && !legacyFolder_.empty())
             now = readTable(legacyFolder_, true);
-        if (const Pair standing = pairOf(now); standing.level >= *mustBeat)
+        if (const Pair standing = pairOf(now); standing.level >= level)
             return Outdone{standing};
     }
     return commit(folder, folderPath, level, name);
 }
 
 std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
-RecordStore::commit(Handle folder, const std::string& folderPath, std::string_view level, std::string_view name)
+RecordStore::commit(Handle folder, const std::string& folderPath, std::int16_t level, std::string_view name)
 {
-    const std::string contents[] = {encoding_.encode(std::string(level) + "\r\n"),
+    const std::string contents[] = {encoding_.encode(std::to_string(level) + "\r\n"),
                                     encoding_.encode(std::string(name) + "\r\n")};
     std::vector<FileName> made;  // taken away again when the store stops before its commit
     auto undo = [&](FileName at, int error) {
         for (FileName file : made)
             calls_.remove(folder, file);
-        return StoreFailure{join(folderPath, nameOf(at)), reasonFor(error)};
+        return StoreFailure{kindOf(error), join(folderPath, nameOf(at))};
     };
     auto writeWhole = [&](FileName file, std::string_view bytes) {
         Handle handle = -1;

@@ -1,17 +1,20 @@
 // The record store on a real disk that is hostile: huge and endless files, FIFOs, sockets, folders, device nodes
 // and links where the files should be, files planted by hand or by another user, folders of or shared with another
 // user, odd folder paths, a read-only file, a full disk, FAT, umask 000, and two games storing at once.
-#include "records/record_store.h"
-#include "support/fake_platform.h"
+#include "store/record_store.h"
+#include "support/scratch_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -25,7 +28,8 @@ namespace trempal {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakePlatform;
+using testing::ScratchTable;
+using Kind = StoreFailure::Kind;
 
 constexpr uid_t kNobody = 65534;
 const bool kRoot = geteuid() == 0;
@@ -39,26 +43,20 @@ mode_t modeOf(const fs::path& path)
 }
 
 struct Disk {
-    FakePlatform platform;
-    RecordStore& store = platform.recordStore();
-    fs::path at(const char* file) { return platform.folder() / file; }
-    Disk() { EXPECT_EQ(store.store("4", "Аня"), std::nullopt); }
-    std::optional<std::string> name() { return platform.file("reco.txt"); }
+    ScratchTable files;
+    RecordStore& store = files.recordStore();
+    fs::path at(const char* file) { return files.folder() / file; }
+    Disk() { EXPECT_EQ(store.store(4, "Аня"), std::nullopt); }
+    std::optional<std::string> name() { return files.file("reco.txt"); }
 };
 
 struct Obstacle {
     const char* what;
     std::function<void(const fs::path&)> lay;  // puts it where the given file of the pair should be
     bool asRoot;                               // can only be laid by root
-    std::function<std::string(const fs::path&)> reason;  // why a store is refused, by the file's path
+    Kind kind;                                 // why a store is refused
+    std::function<fs::path(const fs::path&)> leadsTo;  // where a link leads, by the file's path
 };
-
-std::string notAFile(const fs::path&) { return "На месте файла лежит не обычный файл."; }
-std::string aFolder(const fs::path&) { return "На месте файла лежит папка."; }
-std::string linkTo(const fs::path& target)
-{
-    return "Файл — ссылка на " + target.string() + ": игра не пишет через ссылки.";
-}
 
 void fifo(const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }
 void socketFile(const fs::path& at)
@@ -85,13 +83,13 @@ void linkToDeviceNode(const fs::path& at)
 TEST(StoreOnDisk, WhatIsNotAFileReadsAsNothingStoredAndIsNeverWrittenThrough)
 {
     const Obstacle obstacles[] = {
-        {"a FIFO", fifo, false, notAFile},
-        {"a socket", socketFile, false, notAFile},
-        {"a folder", folder, false, aFolder},
-        {"a link to /dev/zero", linkToDevZero, false, [](const fs::path&) { return linkTo("/dev/zero"); }},
-        {"a link to a folder", linkToFolder, false, [](const fs::path& at) { return linkTo(at.parent_path()); }},
-        {"a link to a device node", linkToDeviceNode, true,
-         [](const fs::path& at) { return linkTo(at.parent_path().parent_path() / "node"); }},
+        {"a FIFO", fifo, false, Kind::NotAFile, {}},
+        {"a socket", socketFile, false, Kind::NotAFile, {}},
+        {"a folder", folder, false, Kind::FolderInPlaceOfFile, {}},
+        {"a link to /dev/zero", linkToDevZero, false, Kind::Link, [](const fs::path&) { return "/dev/zero"; }},
+        {"a link to a folder", linkToFolder, false, Kind::Link, [](const fs::path& at) { return at.parent_path(); }},
+        {"a link to a device node", linkToDeviceNode, true, Kind::Link,
+         [](const fs::path& at) { return at.parent_path().parent_path() / "node"; }},
     };
     for (const Obstacle& o : obstacles)
         for (const char* file : {"rec.txt", "reco.txt"}) {
@@ -109,13 +107,13 @@ TEST(StoreOnDisk, WhatIsNotAFileReadsAsNothingStoredAndIsNeverWrittenThrough)
             EXPECT_EQ(pair.level, file == std::string("rec.txt") ? 1 : 4);
             EXPECT_EQ(pair.name, file == std::string("rec.txt") ? "Аня" : "");
             EXPECT_EQ(d.store.readLevel(), pair.level);
-            const auto failure = d.store.store("9", "Борис");
+            const auto failure = d.store.store(9, "Борис");
             ASSERT_TRUE(failure) << "refused";
-            EXPECT_EQ(failure->path, d.store.path(file));
-            EXPECT_EQ(failure->reason, o.reason(d.at(file)));
+            EXPECT_EQ(*failure, (StoreFailure{o.kind, d.store.path(file),
+                                              o.leadsTo ? o.leadsTo(d.at(file)).string() : std::string()}));
             EXPECT_EQ(fs::symlink_status(d.at(file)).type(), before);
             EXPECT_EQ(fs::status(d.at(file)).type(), target) << "the thing behind it is untouched";
-            EXPECT_EQ(d.platform.file(file == std::string("rec.txt") ? "reco.txt" : "rec.txt"),
+            EXPECT_EQ(d.files.file(file == std::string("rec.txt") ? "reco.txt" : "rec.txt"),
                       file == std::string("rec.txt") ? "Аня\r\n" : "4\r\n")
                 << "the other file of the pair is not touched either";
         }
@@ -131,51 +129,49 @@ TEST(StoreOnDisk, ALinkToARegularFileIsReadThroughButNeverWrittenThrough)
             continue;
         }
         Disk d;
-        const fs::path elsewhere = d.platform.folder().parent_path() / "kept-elsewhere.txt";
+        const fs::path elsewhere = d.files.folder().parent_path() / "kept-elsewhere.txt";
         fs::rename(d.at("reco.txt"), elsewhere);
         fs::create_symlink(elsewhere, d.at("reco.txt"));
         if (othersFile) {
             ASSERT_EQ(chown(elsewhere.c_str(), kNobody, kNobody), 0);
         }
         EXPECT_EQ(d.store.readPair().name, othersFile ? "" : "Аня");
-        EXPECT_EQ(d.store.store("9", "Борис"), (StoreFailure{d.store.path("reco.txt"), linkTo(elsewhere)}));
+        EXPECT_EQ(d.store.store(9, "Борис"), (StoreFailure{Kind::Link, d.store.path("reco.txt"), elsewhere.string()}));
         EXPECT_TRUE(fs::is_symlink(d.at("reco.txt")));
-        EXPECT_EQ(d.platform.file("reco.txt"), "Аня\r\n") << "its target unchanged";
-        EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
-        EXPECT_EQ(d.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+        EXPECT_EQ(d.files.file("reco.txt"), "Аня\r\n") << "its target unchanged";
+        EXPECT_EQ(d.files.file("rec.txt"), "4\r\n");
+        EXPECT_EQ(d.files.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
     }
 }
 
 TEST(StoreOnDisk, ATableFolderThatIsALinkToAFolderOfThePlayersIsUsed)
 {
-    FakePlatform platform;
-    const fs::path real = platform.folder().parent_path() / "kept-elsewhere";
+    ScratchTable files;
+    const fs::path real = files.folder().parent_path() / "kept-elsewhere";
     fs::create_directory(real);
-    fs::create_directory_symlink(real, platform.folder());
-    ASSERT_EQ(platform.recordStore().store("9", "Борис"), std::nullopt);
-    EXPECT_EQ(platform.recordStore().readPair().name, "Борис");
+    fs::create_directory_symlink(real, files.folder());
+    ASSERT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
+    EXPECT_EQ(files.recordStore().readPair().name, "Борис");
     EXPECT_TRUE(fs::exists(real / "reco.txt"));
 }
 
 const RecordStore::Pair kOld{4, "Аня"}, kNew{9, "Борис"};
 const std::vector<std::string> kJustThePair{"rec.txt", "reco.txt"};
-const char* const kLeftover =
-    "Этот файл оставил другой пользователь: игра его не трогает, а пока он здесь, таблицу не пишет.";
-
 struct Planted {
     const char* what;
     std::function<void(Disk&, const fs::path& sentinel)> lay;
     bool asRoot;
     RecordStore::Pair reads;
     const char* refusedAt;  // the name a store stops at, or nullptr when it goes through
-    std::function<std::string(const fs::path& sentinel)> reason;
+    Kind kind;              // and why
+    bool leadsToSentinel;   // a link that leads to the file outside
 };
 
 void chownToNobody(const fs::path& path) { ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path; }
 void helpersOfAStoreOf99(Disk& d)
 {
-    d.platform.put("rec.txt~new", "99\r\n");
-    d.platform.put("reco.txt~new", "Чужой\r\n");
+    d.files.put("rec.txt~new", "99\r\n");
+    d.files.put("reco.txt~new", "Чужой\r\n");
 }
 
 // Files planted in the table's folder, by a hand, an older version or another user: none leads a store or a read
@@ -185,56 +181,56 @@ TEST(StoreOnDisk, NoPlantedFileOrLinkLeadsAReadOrAStoreOutOfTheFolder)
     const Planted cases[] = {
         {"a marker naming files outside, as an older version wrote one",
          [](Disk& d, const fs::path& sentinel) {
-             d.platform.put("pair~commit", "0 " + sentinel.string() + "\n1 " + sentinel.string() + "\n");
+             d.files.put("pair~commit", "0 " + sentinel.string() + "\n1 " + sentinel.string() + "\n");
              fs::copy_file(sentinel, sentinel.string() + "~old");
          },
-         false, kOld, nullptr, {}},
+         false, kOld, nullptr, {}, false},
         {"a marker that is a link to a file outside",
          [](Disk& d, const fs::path& sentinel) { fs::create_symlink(sentinel, d.at("pair~commit")); }, false, kOld,
-         nullptr, {}},
+         nullptr, {}, false},
         {"helpers that are links to a file outside, beside a marker",
          [](Disk& d, const fs::path& sentinel) {
              fs::create_symlink(sentinel, d.at("rec.txt~new"));
              fs::create_symlink(sentinel, d.at("reco.txt~new"));
-             d.platform.put("pair~commit", "");
+             d.files.put("pair~commit", "");
          },
-         false, kOld, nullptr, {}},
+         false, kOld, nullptr, {}, false},
         {"helpers of the player's left without a marker", [](Disk& d, const fs::path&) { helpersOfAStoreOf99(d); },
-         false, kOld, nullptr, {}},
+         false, kOld, nullptr, {}, false},
         {"the level file a link to a file outside",
          [](Disk& d, const fs::path& sentinel) {
              fs::remove(d.at("rec.txt"));
              fs::create_symlink(sentinel, d.at("rec.txt"));
          },
-         false, {1, "Аня"}, "rec.txt", linkTo},
+         false, {1, "Аня"}, "rec.txt", Kind::Link, true},
         {"the lock file a link to a file outside",
          [](Disk& d, const fs::path& sentinel) {
              fs::remove(d.at("trempal.lock"));
              fs::create_symlink(sentinel, d.at("trempal.lock"));
          },
-         false, kOld, "trempal.lock", linkTo},
+         false, kOld, "trempal.lock", Kind::Link, true},
         {"a helper of another user's",
          [](Disk& d, const fs::path&) {
-             d.platform.put("rec.txt~new", "99\r\n");
+             d.files.put("rec.txt~new", "99\r\n");
              chownToNobody(d.at("rec.txt~new"));
          },
-         true, kOld, "rec.txt~new", [](const fs::path&) { return kLeftover; }},
+         true, kOld, "rec.txt~new", Kind::Leftover, false},
         {"another user's marker beside helpers of the player's",
          [](Disk& d, const fs::path&) {
              helpersOfAStoreOf99(d);
-             d.platform.put("pair~commit", "");
+             d.files.put("pair~commit", "");
              chownToNobody(d.at("pair~commit"));
          },
-         true, kOld, "pair~commit", [](const fs::path&) { return kLeftover; }},
+         true, kOld, "pair~commit", Kind::Leftover, false},
         {"a helper of another user's beside a marker of the player's",
          [](Disk& d, const fs::path&) {
              helpersOfAStoreOf99(d);
-             d.platform.put("pair~commit", "");
+             d.files.put("pair~commit", "");
              chownToNobody(d.at("reco.txt~new"));
          },
-         true, {99, "Аня"}, "reco.txt~new", [](const fs::path&) { return kLeftover; }},
+         true, {99, "Аня"}, "reco.txt~new", Kind::Leftover, false},
         {"a lock file of another user's", [](Disk& d, const fs::path&) { chownToNobody(d.at("trempal.lock")); }, true,
-         kOld, "trempal.lock", [](const fs::path&) { return kLeftover; }},
+         kOld, "trempal.lock", Kind::Leftover, false},
     };
     for (const Planted& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,20 +239,21 @@ TEST(StoreOnDisk, NoPlantedFileOrLinkLeadsAReadOrAStoreOutOfTheFolder)
             continue;
         }
         Disk d;
-        const fs::path sentinel = d.platform.folder().parent_path() / "precious.txt";
+        const fs::path sentinel = d.files.folder().parent_path() / "precious.txt";
         std::ofstream(sentinel) << "precious\n";
         c.lay(d, sentinel);
-        const std::vector<std::string> planted = d.platform.inFolder();
+        const std::vector<std::string> planted = d.files.inFolder();
         EXPECT_EQ(d.store.readPair(), c.reads);
-        const auto failure = d.store.store("9", "Борис");
+        const auto failure = d.store.store(9, "Борис");
         if (c.refusedAt) {
-            EXPECT_EQ(failure, (StoreFailure{d.store.path(c.refusedAt), c.reason(sentinel)}));
+            EXPECT_EQ(failure, (StoreFailure{c.kind, d.store.path(c.refusedAt),
+                                             c.leadsToSentinel ? sentinel.string() : std::string()}));
             EXPECT_EQ(d.store.readPair(), c.reads) << "a refused store changes nothing";
-            EXPECT_EQ(d.platform.inFolder(), planted);
+            EXPECT_EQ(d.files.inFolder(), planted);
         } else {
             EXPECT_EQ(failure, std::nullopt);
             EXPECT_EQ(d.store.readPair(), kNew);
-            EXPECT_EQ(d.platform.inFolder(), kJustThePair);
+            EXPECT_EQ(d.files.inFolder(), kJustThePair);
         }
         for (const fs::path& outside : {sentinel, fs::path(sentinel.string() + "~old")}) {
             std::ifstream in(outside);
@@ -273,9 +270,9 @@ TEST(StoreOnDisk, AReadOnlyTableFileIsNotReplacedAndNothingIsLeftBehind)
         SCOPED_TRACE(file);
         Disk d;
         fs::permissions(d.at(file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        EXPECT_EQ(d.store.store("9", "Борис"), (StoreFailure{d.store.path(file), "Файл доступен только для чтения."}));
+        EXPECT_EQ(d.store.store(9, "Борис"), (StoreFailure{Kind::ReadOnlyFile, d.store.path(file)}));
         EXPECT_EQ(d.store.readPair(), kOld);
-        EXPECT_EQ(d.platform.inFolder(), kJustThePair);
+        EXPECT_EQ(d.files.inFolder(), kJustThePair);
         EXPECT_EQ(modeOf(d.at(file)), 0444u);
     }
 }
@@ -307,10 +304,9 @@ TEST(StoreOnDisk, AFolderPathOf4000BytesOrWithANewlineHoldsAWholePairLikeAnyOthe
         const fs::path folder = c.folder(scratch.path());
         testing::FaultyCalls calls;
         RecordStore store([&] { return folder.string(); }, calls);
-        const auto failure = store.store("4", "Аня");
+        const auto failure = store.store(4, "Аня");
         if (c.tooLong) {
-            EXPECT_EQ(failure, (StoreFailure{folder.string(),
-                                             "Не удалось создать папку таблицы. Путь к папке таблицы слишком длинный."}));
+            EXPECT_EQ(failure, (StoreFailure{Kind::PathTooLong, folder.string(), {}, true}));
             EXPECT_EQ(store.readPair(), (RecordStore::Pair{1, ""}));
             continue;
         }
@@ -320,13 +316,13 @@ TEST(StoreOnDisk, AFolderPathOf4000BytesOrWithANewlineHoldsAWholePairLikeAnyOthe
         if (child == 0) {
             calls.failOn = "rename reco.txt~new";  // then killed: stopped between its renames
             calls.failWith = EIO;
-            store.store("9", "Борис");
+            store.store(9, "Борис");
             _exit(0);
         }
         ASSERT_EQ(waitpid(child, nullptr, 0), child);
         EXPECT_TRUE(fs::exists(folder / "pair~commit")) << "stopped between its renames";
         EXPECT_EQ(store.readPair(), kNew);
-        EXPECT_EQ(store.store("12", "Вера"), std::nullopt);
+        EXPECT_EQ(store.store(12, "Вера"), std::nullopt);
         EXPECT_EQ(store.readPair(), (RecordStore::Pair{12, "Вера"}));
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder))
@@ -368,11 +364,11 @@ TEST(StoreOnDisk, AHugeFileIsReadOnlyUpToItsLongestLine)
         ASSERT_EQ(ftruncate(fd, off_t{4} << 30), 0) << "a 4 GiB sparse file";
         close(fd);
         withinMemory(100, [&] {
-            d.platform.calls.made.clear();
+            d.files.calls.made.clear();
             const RecordStore::Pair pair = d.store.readPair();
             EXPECT_EQ(pair.level, file == std::string("rec.txt") ? 1 : 4);
             std::size_t reads = 0;
-            for (const std::string& call : d.platform.calls.made)
+            for (const std::string& call : d.files.calls.made)
                 reads += call == "read";
             EXPECT_LE(reads, 2 * (kLongestLine / 4096) + 2) << "no more than the longest line of each file";
         });
@@ -385,7 +381,7 @@ TEST(StoreOnDisk, ALongFirstLineIsCutAtTheLongestLineOnACharacterBoundary)
     std::string euros;
     while (euros.size() < kLongestLine + 100)
         euros += "€";  // three bytes, so the longest line falls inside one
-    d.platform.put("reco.txt", euros);
+    d.files.put("reco.txt", euros);
     const std::string name = d.store.readPair().name;
     EXPECT_EQ(name.size(), kLongestLine - kLongestLine % 3);
     EXPECT_TRUE(euros.starts_with(name));
@@ -399,15 +395,12 @@ TEST(StoreOnDisk, AFolderOfAnotherUserIsReadButNeverWritten)
         SCOPED_TRACE(owned);
         Disk d;
         const bool folder = std::string(owned) == "trempal";
-        const fs::path path = folder ? d.platform.folder() : d.at(owned);
+        const fs::path path = folder ? d.files.folder() : d.at(owned);
         ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0);
         EXPECT_EQ(d.store.readPair().name, "Аня");
-        const auto failure = d.store.store("9", "Борис");
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->path, path.string());
-        EXPECT_EQ(failure->reason, folder ? "Папка таблицы принадлежит другому пользователю: игра в неё не пишет."
-                                          : "Файл принадлежит другому пользователю: игра его не заменяет.");
-        EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
+        const auto failure = d.store.store(9, "Борис");
+        EXPECT_EQ(failure, (StoreFailure{folder ? Kind::ForeignFolder : Kind::ForeignFile, path.string()}));
+        EXPECT_EQ(d.files.file("rec.txt"), "4\r\n");
         EXPECT_EQ(d.name(), "Аня\r\n");
     }
 }
@@ -417,7 +410,7 @@ TEST(StoreOnDisk, AFullDiskKeepsTheOldPairAndSaysSo)
     if (!kRoot)
         GTEST_SKIP() << "only root can mount a small tmpfs";
     Disk d;
-    const fs::path mountPoint = d.platform.folder().parent_path() / "small";
+    const fs::path mountPoint = d.files.folder().parent_path() / "small";
     fs::create_directory(mountPoint);
     if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
@@ -425,20 +418,164 @@ TEST(StoreOnDisk, AFullDiskKeepsTheOldPairAndSaysSo)
         fs::path at;
         ~Unmount() { umount(at.c_str()); }
     } unmount{mountPoint};
-    FakePlatform small;
+    ScratchTable small;
     RecordStore store([&] { return (mountPoint / "trempal").string(); }, small.calls);
-    ASSERT_EQ(store.store("4", "Аня"), std::nullopt);
+    ASSERT_EQ(store.store(4, "Аня"), std::nullopt);
     {
         std::ofstream filler(mountPoint / "filler", std::ios::binary);
         const std::string block(4096, 'x');
         while (filler << block && filler.flush()) {
         }
     }
-    const auto failure = store.store("9", std::string(20000, 'x'));
+    const auto failure = store.store(9, std::string(20000, 'x'));
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->reason, "Не удалось записать данные: диск заполнен.");
+    EXPECT_EQ(failure->kind, Kind::DiskFull);
     EXPECT_EQ(store.readPair().name, "Аня");
     EXPECT_EQ(store.readLevel(), 4);
+}
+
+// A disk with no room left: no file of this process may grow at all while it lasts.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        ignored_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending the process
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, ignored_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit before_{};
+    void (*ignored_)(int) = nullptr;
+};
+
+// A folder the game may read but not write. Its mode says so; root, whom modes do not stop, touches files as
+// nobody on this thread while it lasts.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder)
+    {
+        chmod(folder_.parent_path().c_str(), 0755);
+        chmod(folder_.c_str(), 0555);
+        if (kRoot)
+            setfsuid(kNobody);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (kRoot)
+            setfsuid(0);
+        chmod(folder_.c_str(), 0755);
+        chmod(folder_.parent_path().c_str(), 0700);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    // Why the folder is not what it should be here; empty when it can be seen but nothing can be made in it.
+    std::string unavailable() const
+    {
+        struct stat info {};
+        if (stat(folder_.c_str(), &info) != 0)
+            return "the folder cannot even be seen by the user the test writes as";
+        const fs::path probe = folder_ / "probe";
+        const int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        if (fd < 0)
+            return {};
+        close(fd);
+        unlink(probe.c_str());
+        return kRoot ? "running as root, and dropping file access to nobody did not stop a write"
+                     : "a folder of mode 0555 still took a new file";
+    }
+
+private:
+    fs::path folder_;
+};
+
+// A store refused by the disk keeps the old pair, leaves nothing beside it, and the next store goes through.
+TEST(StoreOnDisk, AFullDiskOrAReadOnlyFolderKeepsTheOldPairAndTheNextStoreGoesThrough)
+{
+    struct Refusal {
+        const char* what;
+        Kind kind;
+    };
+    for (const Refusal& c : {Refusal{"no file may grow", Kind::DiskFull}, Refusal{"a read-only folder", Kind::NoAccess}}) {
+        SCOPED_TRACE(c.what);
+        Disk d;
+        std::optional<StoreFailure> failure;
+        if (c.kind == Kind::DiskFull) {
+            const FullDisk full;
+            failure = d.store.store(9, "Борис");
+        } else {
+            const ReadOnlyFolder readOnly(d.files.folder());
+            if (const std::string why = readOnly.unavailable(); !why.empty()) {
+                std::cout << "skipped, no read-only folder can be made here: " << why << "\n";
+                continue;
+            }
+            failure = d.store.store(9, "Борис");
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind, c.kind) << *failure;
+        EXPECT_EQ(failure->path.rfind(d.files.folder().string() + "/", 0), 0u) << "a file of the table's folder";
+        EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{4, "Аня"}));
+        EXPECT_EQ(d.files.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"})) << "no half-written file";
+        EXPECT_EQ(d.store.store(9, "Борис"), std::nullopt);
+        EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{9, "Борис"}));
+    }
+}
+
+// What stands where the folder or a file of the pair should be, holding files of its own: the table reads as
+// what is left of it, and a store is refused there and touches none of it.
+struct InTheWay {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> laid;  // below the data folder: path and bytes
+    RecordStore::Pair reads;
+    StoreFailure refused;  // with its path below the data folder
+};
+
+std::map<fs::path, std::string> everythingUnder(const fs::path& root)
+{
+    std::map<fs::path, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().filename() == "trempal.lock")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        found[entry.path()] = entry.is_directory() ? "(folder)" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return found;
+}
+
+TEST(StoreOnDisk, AFolderOrFileInTheWayKeepsWhatItHoldsAndReadsAsWhatIsLeft)
+{
+    const InTheWay cases[] = {
+        {"the table's folder is a file", {{"trempal", "a file where the folder should be\r\n"}}, {1, ""},
+         {Kind::FileInPlaceOfFolder, "trempal", {}, true}},
+        {"the level file is a folder", {{"trempal/rec.txt/inside.txt", "7\r\n"}, {"trempal/reco.txt", "Аня\r\n"}},
+         {1, "Аня"}, {Kind::FolderInPlaceOfFile, "trempal/rec.txt"}},
+        {"the name file is a folder", {{"trempal/rec.txt", "7\r\n"}, {"trempal/reco.txt/inside.txt", "Аня\r\n"}},
+         {7, ""}, {Kind::FolderInPlaceOfFile, "trempal/reco.txt"}},
+    };
+    for (const InTheWay& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchFolder data;
+        for (const auto& [path, bytes] : c.laid) {
+            fs::create_directories((data.path() / path).parent_path());
+            std::ofstream(data.path() / path, std::ios::binary) << bytes;
+        }
+        RecordStore store([folder = (data.path() / "trempal").string()] { return folder; });
+        EXPECT_EQ(store.readPair(), c.reads);
+        const auto before = everythingUnder(data.path());
+        StoreFailure refused = c.refused;
+        refused.path = (data.path() / refused.path).string();
+        EXPECT_EQ(store.store(9, "Борис"), refused);
+        EXPECT_EQ(everythingUnder(data.path()), before) << "nothing in the way is lost, and neither file changes";
+    }
 }
 
 // Two games store 200 pairs each at once while a third reads the table: every pair seen is one a game stored.
@@ -447,7 +584,7 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
 {
     Disk d;
     constexpr int kStores = 200;
-    const std::string folder = d.platform.folder().string();
+    const std::string folder = d.files.folder().string();
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
         writers[w] = fork();
@@ -457,7 +594,8 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
             // player would press OK again.
             RecordStore store([&] { return folder; });
             for (int i = 0; i < kStores; ++i)
-                while (const auto failure = store.store(std::to_string(w * 1000 + 100 + i), (w ? "B" : "A") + std::to_string(i)))
+                while (const auto failure = store.store(static_cast<std::int16_t>(w * 1000 + 100 + i),
+                                                        (w ? "B" : "A") + std::to_string(i)))
                     if (failure->path != store.path("trempal.lock"))
                         _exit(1);
             _exit(0);
@@ -487,19 +625,19 @@ TEST(StoreOnDisk, TwoGamesStoringAtOnceNeverLeaveOrShowATornPair)
     std::cout << seen << " pairs read while the two games stored, " << torn << " torn\n";
     EXPECT_EQ(torn, 0);
     EXPECT_TRUE(whole(last) && last.level % 1000 == 100 + kStores - 1) << "the last store of one game: " << last.level;
-    EXPECT_EQ(d.platform.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+    EXPECT_EQ(d.files.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
 }
 
 TEST(StoreOnDisk, UnderUmask000NothingTheStoreMakesIsWritableByOthers)
 {
     const mode_t before = umask(0);
-    FakePlatform platform;
-    const auto stored = platform.recordStore().store("4", "Аня");
+    ScratchTable files;
+    const auto stored = files.recordStore().store(4, "Аня");
     umask(before);
     ASSERT_EQ(stored, std::nullopt);
-    EXPECT_EQ(modeOf(platform.folder()), 0700u);
+    EXPECT_EQ(modeOf(files.folder()), 0700u);
     for (const char* file : {"rec.txt", "reco.txt", "trempal.lock"})
-        EXPECT_EQ(modeOf(platform.folder() / file), 0644u) << file;
+        EXPECT_EQ(modeOf(files.folder() / file), 0644u) << file;
 }
 
 struct SharedFolder {
@@ -527,10 +665,10 @@ TEST(StoreOnDisk, AFolderOthersMayWriteIsReadWithoutTheirFilesAndNeverWritten)
     for (const SharedFolder& c : cases) {
         SCOPED_TRACE(c.what);
         Disk d;
-        const fs::path sentinel = d.platform.folder().parent_path() / "precious.txt";
+        const fs::path sentinel = d.files.folder().parent_path() / "precious.txt";
         std::ofstream(sentinel) << "precious\n";
-        ASSERT_EQ(chown(d.platform.folder().c_str(), 0, c.group), 0);
-        ASSERT_EQ(chmod(d.platform.folder().c_str(), c.mode), 0);
+        ASSERT_EQ(chown(d.files.folder().c_str(), 0, c.group), 0);
+        ASSERT_EQ(chmod(d.files.folder().c_str(), c.mode), 0);
         fs::remove(d.at("trempal.lock"));
         const pid_t planter = fork();
         if (planter == 0) {
@@ -550,16 +688,15 @@ TEST(StoreOnDisk, AFolderOthersMayWriteIsReadWithoutTheirFilesAndNeverWritten)
         ASSERT_EQ(WEXITSTATUS(status) == 0, c.shared) << "nobody could plant files exactly where others may write";
 
         EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{4, "Аня"})) << "another user's helpers never stand in";
-        const auto failure = d.store.store("9", "Борис");
+        const auto failure = d.store.store(9, "Борис");
         if (c.shared) {
-            EXPECT_EQ(failure, (StoreFailure{d.platform.folder().string(),
-                                             "В папку таблицы могут писать другие пользователи: игра в неё не пишет."}));
+            EXPECT_EQ(failure, (StoreFailure{Kind::SharedFolder, d.files.folder().string()}));
             for (const auto& [name, bytes] : planted) {
                 struct stat info {};
                 EXPECT_EQ(lstat(d.at(name).c_str(), &info), 0) << name << " is still there";
                 EXPECT_EQ(info.st_uid, kNobody) << name;
             }
-            EXPECT_EQ(d.platform.file("rec.txt"), "4\r\n");
+            EXPECT_EQ(d.files.file("rec.txt"), "4\r\n");
             EXPECT_EQ(d.store.readPair(), (RecordStore::Pair{4, "Аня"}));
         } else {
             EXPECT_EQ(failure, std::nullopt);
@@ -592,11 +729,11 @@ TEST(StoreOnDisk, OnAFatFileSystemEveryStoreGoesThroughAndAKilledOneLeavesAWhole
     testing::FaultyCalls calls;
     RecordStore store([&] { return (mountPoint / "trempal").string(); }, calls);
     for (int level = 2; level < 6; ++level) {
-        ASSERT_EQ(store.store(std::to_string(level), "Аня" + std::to_string(level)), std::nullopt) << level;
+        ASSERT_EQ(store.store(static_cast<std::int16_t>(level), "Аня" + std::to_string(level)), std::nullopt) << level;
         EXPECT_EQ(store.readPair(), (RecordStore::Pair{static_cast<std::int16_t>(level), "Аня" + std::to_string(level)}));
     }
     calls.made.clear();
-    ASSERT_EQ(store.store("9", "Борис"), std::nullopt);
+    ASSERT_EQ(store.store(9, "Борис"), std::nullopt);
     const std::vector<std::string> storeCalls = calls.made;
     for (std::size_t k = 0; k < storeCalls.size(); ++k) {
         SCOPED_TRACE("killed after call " + std::to_string(k) + ": " + storeCalls[k]);
@@ -604,7 +741,7 @@ TEST(StoreOnDisk, OnAFatFileSystemEveryStoreGoesThroughAndAKilledOneLeavesAWhole
         if (child == 0) {
             calls.made.clear();
             calls.killAt = static_cast<int>(k);
-            store.store("12", "Вера");
+            store.store(12, "Вера");
             _exit(0);
         }
         int status = 0;
@@ -613,7 +750,7 @@ TEST(StoreOnDisk, OnAFatFileSystemEveryStoreGoesThroughAndAKilledOneLeavesAWhole
         const RecordStore::Pair pair = store.readPair();
         EXPECT_TRUE(pair == (RecordStore::Pair{9, "Борис"}) || pair == (RecordStore::Pair{12, "Вера"}))
             << pair.level << " " << pair.name;
-        ASSERT_EQ(store.store("9", "Борис"), std::nullopt);
+        ASSERT_EQ(store.store(9, "Борис"), std::nullopt);
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(mountPoint / "trempal"))
             names.push_back(entry.path().filename().string());

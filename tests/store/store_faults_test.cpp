@@ -1,8 +1,8 @@
 // The record store over its file calls: each call failing in turn, or the process killed or stopped right after
 // it, during a store and while a store finishes one that stopped; the table on disk is always a whole pair, the
-// player is told what the next read shows, and a failure is told with the cause's own words.
-#include "records/record_store.h"
-#include "support/fake_platform.h"
+// player is told what the next read shows, and a failure is told as the kind of its cause.
+#include "store/record_store.h"
+#include "support/scratch_table.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,9 @@
 namespace trempal {
 namespace {
 
-using testing::FakePlatform;
+using testing::ScratchTable;
 using Pair = RecordStore::Pair;
+using Kind = StoreFailure::Kind;
 using Names = std::vector<std::string>;
 
 const Pair kOld{4, "Аня"};
@@ -30,23 +31,23 @@ const Names kJustThePair{"rec.txt", "reco.txt"};
 // Where a store begins: the old pair alone, or a store of kCommitted stopped after its commit.
 struct Start {
     const char* what;
-    std::function<void(FakePlatform&)> lay;
+    std::function<void(ScratchTable&)> lay;
     Pair table;  // what the table reads as from there
 };
 
-void oldPair(FakePlatform& p)
+void oldPair(ScratchTable& p)
 {
     p.put("rec.txt", "4\r\n");
     p.put("reco.txt", "Аня\r\n");
 }
-void committedBeforeItsRenames(FakePlatform& p)
+void committedBeforeItsRenames(ScratchTable& p)
 {
     oldPair(p);
     p.put("rec.txt~new", "9\r\n");
     p.put("reco.txt~new", "Борис\r\n");
     p.put("pair~commit", "");
 }
-void committedBetweenItsRenames(FakePlatform& p)
+void committedBetweenItsRenames(ScratchTable& p)
 {
     p.put("rec.txt", "9\r\n");
     p.put("reco.txt", "Аня\r\n");
@@ -62,16 +63,16 @@ const Start kStarts[] = {
 
 // A table laid as `start` lays it, with the calls about to be made counted from 0.
 struct Table {
-    FakePlatform platform;
-    RecordStore& store = platform.recordStore();
+    ScratchTable files;
+    RecordStore& store = files.recordStore();
     explicit Table(const Start& start)
     {
-        start.lay(platform);
-        platform.calls.made.clear();
+        start.lay(files);
+        files.calls.made.clear();
     }
 };
 
-std::optional<StoreFailure> storeNew(RecordStore& store) { return store.store("12", "Вера"); }
+std::optional<StoreFailure> storeNew(RecordStore& store) { return store.store(12, "Вера"); }
 
 // The calls one store makes from `start`, by name; the one that makes its marker, after which a store that is
 // killed has committed, and the one whose success commits it for good: the flush of the folder after it.
@@ -83,7 +84,7 @@ Calls callsOfAStore(const Start& start)
 {
     Table t(start);
     EXPECT_EQ(storeNew(t.store), std::nullopt);
-    Calls calls{t.platform.calls.made};
+    Calls calls{t.files.calls.made};
     const auto marker = std::find(calls.names.begin(), calls.names.end(), "create pair~commit");
     calls.marker = static_cast<std::size_t>(marker - calls.names.begin());
     calls.commit = static_cast<std::size_t>(std::find(marker, calls.names.end(), "flushFolder") - calls.names.begin());
@@ -94,9 +95,9 @@ Calls callsOfAStore(const Start& start)
 // After whatever happened: the next store goes through and leaves nothing but the pair.
 void expectTheNextStoreCleansUp(Table& t)
 {
-    t.platform.calls = {};
-    EXPECT_EQ(t.store.store("3", "Гоша"), std::nullopt) << "the next store goes through";
-    EXPECT_EQ(t.platform.inFolder(), kJustThePair) << "and leaves nothing beside the pair";
+    t.files.calls = {};
+    EXPECT_EQ(t.store.store(3, "Гоша"), std::nullopt) << "the next store goes through";
+    EXPECT_EQ(t.files.inFolder(), kJustThePair) << "and leaves nothing beside the pair";
     EXPECT_EQ(t.store.readPair(), (Pair{3, "Гоша"}));
 }
 
@@ -107,13 +108,13 @@ TEST(StoreFaults, EachCallFailingInTurnFailsTheStoreUpToItsCommitAndNoneAfterIt)
         for (std::size_t k = 0; k < calls.names.size(); ++k) {
             SCOPED_TRACE(std::string(start.what) + ", call " + std::to_string(k) + " failing: " + calls.names[k]);
             Table t(start);
-            t.platform.calls.failAt = static_cast<int>(k);
+            t.files.calls.failAt = static_cast<int>(k);
             const auto failure = storeNew(t.store);
             EXPECT_EQ(failure.has_value(), k <= calls.commit);
             if (failure) {
-                EXPECT_TRUE(failure->reason.ends_with("Ошибка записи файла.")) << failure->reason;
+                EXPECT_EQ(failure->kind, Kind::CallFailed) << *failure;
             }
-            t.platform.calls = {};
+            t.files.calls = {};
             EXPECT_EQ(t.store.readPair(), failure ? start.table : kNew) << "what the player was told";
             expectTheNextStoreCleansUp(t);
         }
@@ -125,13 +126,13 @@ TEST(StoreFaults, EachCallOfAReadFailingOnceStillReadsTheWholePair)
     for (const Start& start : kStarts) {
         Table counted(start);
         counted.store.readPair();
-        const Names calls = counted.platform.calls.made;
+        const Names calls = counted.files.calls.made;
         for (std::size_t k = 0; k < calls.size(); ++k) {
             if (calls[k] == "openFolder")
                 continue;  // a folder that cannot be opened holds no table to read
             SCOPED_TRACE(std::string(start.what) + ", call " + std::to_string(k) + " failing: " + calls[k]);
             Table t(start);
-            t.platform.calls.failAt = static_cast<int>(k);
+            t.files.calls.failAt = static_cast<int>(k);
             EXPECT_EQ(t.store.readPair(), start.table);
         }
     }
@@ -139,41 +140,43 @@ TEST(StoreFaults, EachCallOfAReadFailingOnceStillReadsTheWholePair)
 
 struct Cause {
     int error;
-    const char* reason;
+    Kind kind;
 };
 
-TEST(StoreFaults, EachCauseIsToldInItsOwnWords)
+TEST(StoreFaults, EachCauseIsToldAsItsOwnKind)
 {
     const Cause causes[] = {
-        {EACCES, "Нет доступа на запись к папке или к файлу."},
-        {EPERM, "Нет доступа на запись к папке или к файлу."},
-        {EROFS, "Диск доступен только для чтения."},
-        {ENOSPC, "Не удалось записать данные: диск заполнен."},
+        {EACCES, Kind::NoAccess},
+        {EPERM, Kind::NoAccess},
+        {EROFS, Kind::ReadOnlyDisk},
+        {ENOSPC, Kind::DiskFull},
 #ifdef EDQUOT
-        {EDQUOT, "Не удалось записать данные: диск заполнен."},
+        {EDQUOT, Kind::DiskFull},
 #endif
-        {EISDIR, "На месте файла лежит папка."},
-        {ENAMETOOLONG, "Путь к папке таблицы слишком длинный."},
-        {EIO, "Ошибка записи файла."},
+        {EFBIG, Kind::DiskFull},
+        {EISDIR, Kind::FolderInPlaceOfFile},
+        {ENOTDIR, Kind::FileInPlaceOfFolder},
+        {ENAMETOOLONG, Kind::PathTooLong},
+        {EBUSY, Kind::InUseByAnotherProgram},
+        {EIO, Kind::CallFailed},
     };
     for (const char* step : {"create rec.txt~new", "write", "flush"}) {
         for (const Cause& c : causes) {
             SCOPED_TRACE(std::string(step) + " failing with " + std::to_string(c.error));
             Table t(kStarts[0]);
-            t.platform.calls.failOn = step;
-            t.platform.calls.failWith = c.error;
+            t.files.calls.failOn = step;
+            t.files.calls.failWith = c.error;
             const auto failure = storeNew(t.store);
             ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->reason, c.reason);
+            EXPECT_EQ(failure->kind, c.kind);
             EXPECT_EQ(failure->path, t.store.path("rec.txt")) << "the file it was replacing";
-            EXPECT_EQ(t.platform.inFolder(), kJustThePair);
+            EXPECT_EQ(t.files.inFolder(), kJustThePair);
         }
     }
     Table t(kStarts[0]);
-    t.platform.calls.failOn = "openFolder, made";
-    t.platform.calls.failWith = ENAMETOOLONG;
-    EXPECT_EQ(storeNew(t.store), (StoreFailure{t.platform.folder().string(),
-                                               "Не удалось создать папку таблицы. Путь к папке таблицы слишком длинный."}));
+    t.files.calls.failOn = "openFolder, made";
+    t.files.calls.failWith = ENAMETOOLONG;
+    EXPECT_EQ(storeNew(t.store), (StoreFailure{Kind::PathTooLong, t.files.folder().string(), {}, true}));
 }
 
 TEST(StoreFaults, WhereTheFileSystemHasNoLocksAStoreGoesOnWithout)
@@ -181,8 +184,8 @@ TEST(StoreFaults, WhereTheFileSystemHasNoLocksAStoreGoesOnWithout)
     for (int unsupported : {ENOLCK, EOPNOTSUPP, ENOSYS}) {
         SCOPED_TRACE(unsupported);
         Table t(kStarts[0]);
-        t.platform.calls.failOn = "lock";
-        t.platform.calls.failWith = unsupported;
+        t.files.calls.failOn = "lock";
+        t.files.calls.failWith = unsupported;
         EXPECT_EQ(storeNew(t.store), std::nullopt);
         EXPECT_EQ(t.store.readPair(), kNew);
     }
@@ -214,7 +217,7 @@ TEST(StoreFaults, KilledAfterEachCallTheNextReadFindsAWholePairAndTheNextStoreCl
             SCOPED_TRACE(std::string(start.what) + ", killed after call " + std::to_string(k) + ": " + calls.names[k]);
             Table t(start);
             expectKilled(inChild([&] {
-                t.platform.calls.killAt = static_cast<int>(k);
+                t.files.calls.killAt = static_cast<int>(k);
                 storeNew(t.store);
             }));
             EXPECT_EQ(t.store.readPair(), k < calls.marker ? start.table : kNew)
@@ -233,11 +236,11 @@ TEST(StoreFaults, KilledTwiceWhileFinishingAStoppedStoreTheNextReadStillFindsAWh
             SCOPED_TRACE("killed after call " + std::to_string(first) + ", then after call " + std::to_string(second));
             Table t(start);
             expectKilled(inChild([&] {
-                t.platform.calls.killAt = static_cast<int>(first);
+                t.files.calls.killAt = static_cast<int>(first);
                 storeNew(t.store);
             }));
             const pid_t again = inChild([&] {
-                t.platform.calls.killAt = static_cast<int>(second);
+                t.files.calls.killAt = static_cast<int>(second);
                 storeNew(t.store);
             });
             int status = 0;
@@ -256,17 +259,17 @@ TEST(StoreFaults, AFolderMovedAfterAKilledStoreKeepsItsWholePairWhereItIsNow)
     const auto renamed = std::find(calls.names.begin(), calls.names.end(), "rename rec.txt~new");
     Table t(kStarts[0]);
     expectKilled(inChild([&] {
-        t.platform.calls.killAt = static_cast<int>(renamed - calls.names.begin());
+        t.files.calls.killAt = static_cast<int>(renamed - calls.names.begin());
         storeNew(t.store);
     }));
-    const auto moved = t.platform.folder().parent_path() / "moved";
-    std::filesystem::rename(t.platform.folder(), moved);
+    const auto moved = t.files.folder().parent_path() / "moved";
+    std::filesystem::rename(t.files.folder(), moved);
     RecordStore there([&] { return moved.string(); });
     EXPECT_EQ(there.readPair(), kNew);
-    EXPECT_EQ(there.store("3", "Гоша"), std::nullopt);
+    EXPECT_EQ(there.store(3, "Гоша"), std::nullopt);
     EXPECT_EQ(there.readPair(), (Pair{3, "Гоша"}));
     EXPECT_FALSE(std::filesystem::exists(moved / "pair~commit"));
-    EXPECT_FALSE(std::filesystem::exists(t.platform.folder())) << "nothing made where it was";
+    EXPECT_FALSE(std::filesystem::exists(t.files.folder())) << "nothing made where it was";
 }
 
 // Another process holding the table's lock, as a second game would in the middle of its store, until the end.
@@ -305,18 +308,16 @@ private:
     int release_ = -1;
 };
 
-const char* const kLockReason = "Таблицей сейчас пользуется другая запущенная игра. Попробуйте ещё раз.";
-
 TEST(StoreLock, HeldByAnotherGameTheStoreKeepsTheOldPairAndSaysSoAndReadsGoOn)
 {
     Table t(kStarts[0]);
     {
-        const LockHolder holder(t.platform.folder());
-        t.platform.calls = {};
-        EXPECT_EQ(storeNew(t.store), (StoreFailure{t.store.path("trempal.lock"), kLockReason}));
+        const LockHolder holder(t.files.folder());
+        t.files.calls = {};
+        EXPECT_EQ(storeNew(t.store), (StoreFailure{Kind::InUseByAnotherGame, t.store.path("trempal.lock")}));
         EXPECT_EQ(t.store.readPair(), kOld);
         EXPECT_EQ(t.store.readLevel(), kOld.level);
-        EXPECT_EQ(t.platform.inFolder(), kJustThePair) << "nothing made while another holds the lock";
+        EXPECT_EQ(t.files.inFolder(), kJustThePair) << "nothing made while another holds the lock";
     }
     EXPECT_EQ(storeNew(t.store), std::nullopt) << "let go, the lock is the store's again";
     EXPECT_EQ(t.store.readPair(), kNew);
@@ -336,16 +337,16 @@ TEST(StoreLock, AGameStoppedInTheMiddleOfItsStoreHoldsNoReadAndLosesNoPair)
         SCOPED_TRACE("stopped after call " + std::to_string(stop.after) + ": " + calls.names[stop.after]);
         Table t(kStarts[0]);
         const pid_t other = inChild([&] {
-            t.platform.calls.stopAt = static_cast<int>(stop.after);
+            t.files.calls.stopAt = static_cast<int>(stop.after);
             storeNew(t.store);
         });
         int status = 0;
         ASSERT_EQ(waitpid(other, &status, WUNTRACED), other);
         ASSERT_TRUE(WIFSTOPPED(status));
         EXPECT_EQ(t.store.readPair(), stop.reads);
-        const auto failure = t.store.store("3", "Гоша");
+        const auto failure = t.store.store(3, "Гоша");
         ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->reason, kLockReason);
+        EXPECT_EQ(failure->kind, Kind::InUseByAnotherGame);
         EXPECT_EQ(t.store.readPair(), stop.reads) << "the failed store changed nothing";
         kill(other, SIGKILL);
         expectKilled(other);

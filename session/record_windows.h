@@ -1,17 +1,21 @@
-// The two small windows of the winners' table: `tabl`, where a record-setter types a name, and `tabl2`, the view.
+// The two small windows of the winners' table, `tabl`, where a record-setter types a name, and `tabl2`, the view,
+// with what their commands and buttons do. They live in the session, between the rules, which offer a record, and
+// the store, which keeps it: the rules never need the store.
 #pragma once
 
 #include "core/windows.h"
-#include "records/record_store.h"
 #include "rules/game.h"
+#include "store/record_store.h"
+
+#include <string>
 
 namespace trempal {
 
 // The winners' table as the game and the menu use it: both windows and the commands that fill, store and show.
 class RecordWindows final : public WinnersTable {
 public:
-    // Boxes come from `platform`, the table's files from `store`.
-    RecordWindows(Platform& platform, RecordStore& store) : platform_(platform), store_(store) {}
+    // Boxes come from `shell`, over the screen brought up to date; the table's files from `store`.
+    RecordWindows(GameShell& shell, RecordStore& store) : shell_(shell), store_(store) {}
 
     SecondaryWindow<RecordEntryWindow> tabl;
     SecondaryWindow<WinnerViewWindow> tabl2;
@@ -27,8 +31,11 @@ public:
 private:
     void warn(const StoreFailure& failure);  // a store that changed nothing, told to the player
 
-    Platform& platform_;
+    GameShell& shell_;
     RecordStore& store_;
 };
+
+// Why a store changed nothing, in the words the warning gives the player.
+std::string reasonFor(const StoreFailure& failure);
 
 }  // namespace trempal
