@@ -30,10 +30,10 @@ for folder in core rules records session window window/qt window/win32; do
                 echo x >> "${TMPDIR:-/tmp}/includes.$$"
             fi
         done
-        # The Win32 file calls of the records are the system's, not a toolkit's.
+        # The Win32 file calls of the records and core's text conversions are the system's, not a toolkit's.
         case "$folder:$file" in
             window/*) ;;
-            records:*_win32.cpp) ;;
+            records:*_win32.cpp | core:*_win32.cpp) ;;
             *) if grep -nE '^#include <(Q[A-Za-z]*|windows\.h|shlobj\.h)>' "$file"; then
                    echo "$file: a toolkit header below the front ends"
                    echo x >> "${TMPDIR:-/tmp}/includes.$$"

@@ -2,7 +2,9 @@
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
 #include "session/session.h"
-#include "tests/windows/pixels.h"
+#include "core/text.h"
+#include "tests/win32/pixels.h"
+#include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
 #include <gmock/gmock.h>
@@ -907,7 +909,7 @@ TEST(Win32Placement, AWindowLaidOutOffTheWorkAreaIsMovedJustEnoughToLieWithinIt)
         if (c.width < areaWidth) {
             RECT client;
             GetClientRect(window.hwnd(), &client);
-            EXPECT_EQ(client.right, px(layout.width, GetDpiForWindow(window.hwnd()))) << "the size stays as laid out";
+            EXPECT_EQ(client.right, pixels(layout.width, static_cast<int>(GetDpiForWindow(window.hwnd())))) << "the size stays as laid out";
         }
     }
 }

@@ -54,7 +54,7 @@ void expectBuiltAsLaidOut(const qt::Form& form, WindowId id, std::span<const Con
         QWidget* w = form.widget(i);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName().toStdString(), row.name);
-        EXPECT_EQ(w->geometry(), QRect(qt::px(row.left), qt::px(row.top), qt::px(row.width), qt::px(row.height)));
+        EXPECT_EQ(w->geometry(), QRect(testing::px(row.left), testing::px(row.top), testing::px(row.width), testing::px(row.height)));
         if (row.font.points > 0) {
             EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.font.points);
             EXPECT_TRUE(w->font().bold());
@@ -166,14 +166,14 @@ TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)
     key(Qt::Key_Right);
     key(Qt::Key_Down);
     EXPECT_EQ(state().cell, 9);
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1760), qt::px(1525)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1760), testing::px(1525)));
     EXPECT_EQ(label(GameControl::rmin)->text(), "Нет");
 
     state().mines[3] = 10;
     key(Qt::Key_Right);
     EXPECT_TRUE(control(GameControl::m4)->isVisible());
     EXPECT_EQ(label(GameControl::life)->text(), "4");
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1260), testing::px(1025)));
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Down);
     platform.whileOpen = [&](const Box&) {
-        EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(4260), qt::px(4025))) << "the smiley is on the exit";
+        EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(4260), testing::px(4025))) << "the smiley is on the exit";
         EXPECT_EQ(label(GameControl::Label2)->text(), "1");
     };
     for (int i = 0; i < 6; ++i)
@@ -219,7 +219,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     EXPECT_EQ(label(GameControl::Label2)->text(), "2");
     EXPECT_EQ(label(GameControl::life)->text(), "4");
     EXPECT_FALSE(control(GameControl::m2)->isVisible());
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1260), testing::px(1025)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.timer().isActive(); }, 1000)) << "and the next tick stops it";
 }
 
@@ -249,8 +249,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     qt::Form* entry = recordEntry();
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->windowTitle(), "Победа");
-    EXPECT_EQ(entry->size(), QSize(qt::px(5370), qt::px(2370)));
-    EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3510), qt::px(3525)));
+    EXPECT_EQ(entry->size(), QSize(testing::px(5370), testing::px(2370)));
+    EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3510), testing::px(3525)));
     EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(caption(entry->widget(RecordEntryControl::Label2)), "3");
     QApplication::setActiveWindow(entry);
@@ -277,8 +277,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), "Победитель");
-    EXPECT_EQ(view->size(), QSize(qt::px(4860), qt::px(2010)));
-    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3675), qt::px(3780)));
+    EXPECT_EQ(view->size(), QSize(testing::px(4860), testing::px(2010)));
+    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3675), testing::px(3780)));
     WinnerViewWindow shown;
     shown.Label1.caption = "<b>Ёжик</b>";
     shown.Label2.caption = "3";
@@ -358,7 +358,7 @@ TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
         int follower;  // -1 when nothing follows it
         QRect laidOut, followerLaidOut;
     };
-    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(qt::px(l), qt::px(t), qt::px(w), qt::px(h)); };
+    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(testing::px(l), testing::px(t), testing::px(w), testing::px(h)); };
     const Line lines[] = {
         {recordEntry(), int(RecordEntryControl::Label2), int(RecordEntryControl::Label3), place(2880, 360, 375, 255),
          place(3240, 360, 975, 255)},
