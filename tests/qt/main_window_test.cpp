@@ -512,82 +512,54 @@ bool endsTheProgram(QWidget& window, std::function<void()> how)
     return ended;
 }
 
-TEST_F(Commands, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+TEST_F(Commands, OnlyTheLeftButtonsDoubleClickOnAPictureReachesTheGame)
 {
-    key(Qt::Key_F2);
-    state().mines = {0, 0, 0, 0, 2, 0, 0};
-    key(Qt::Key_Right);
-    ASSERT_TRUE(control(GameControl::m5)->isVisible()) << "the hit shows its mine";
-    const auto shownMines = [&] {
-        std::vector<int> shown;
-        for (std::size_t i = 0; i < std::size(kGameControls); ++i)
-            if (kGameControls[i].picture == Asset::Mine && control(i)->isVisible())
-                shown.push_back(kGameControls[i].name[1] - '0');
-        std::sort(shown.begin(), shown.end());
-        return shown;
+    std::vector<Event> delivered;
+    const auto game = screen.deliver;
+    screen.deliver = [&](const Event& e) {
+        delivered.push_back(e);
+        game(e);
     };
     key(Qt::Key_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
-
-    state().mines = {0, 3, 17, 0, 44, 0, 9};
-    placeMinePictures(state(), values());
-    doubleClickExitPicture();
-    ASSERT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
-    key(Qt::Key_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
-
-    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
-    state().mines = {0, 3, 17, 0, 44, 0, 9};
-    placeMinePictures(state(), values());
-    doubleClickExitPicture();
-    EXPECT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
-}
-
-TEST_F(Commands, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
-{
-    key(Qt::Key_F2);
-    state().mines = {0, 0, 9, 0, 0, 0, 0};
-    placeMinePictures(state(), values());
-    session.present();
+    delivered.clear();
+    QWindow* handle = window().windowHandle();
+    const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QWindow* handle = window().windowHandle();
-        const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
         QTest::mousePress(handle, button, {}, at);
         QTest::mouseRelease(handle, button, {}, at);
         QTest::mouseDClick(handle, button, {}, at);
         QTest::mouseRelease(handle, button, {}, at);
     }
-    for (const Picture& picture : values().minePictures)
-        EXPECT_FALSE(picture.visible);
+    EXPECT_TRUE(delivered.empty());
     doubleClickExitPicture();
-    EXPECT_TRUE(control(GameControl::m3)->isVisible()) << "the left button's double click still shows them";
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<event::DoubleClick>(delivered[0]));
+    EXPECT_EQ(std::get<event::DoubleClick>(delivered[0]).control, GameControl::exit1);
 }
 
-TEST_F(Commands, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+TEST_F(Commands, EveryKeyReachesTheGameAsItsVirtualKeyCodeButTheMenusShortcuts)
 {
-    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
-    EXPECT_TRUE(endsTheProgram(window(), [&] {
-        QApplication::setActiveWindow(&window());
-        key(Qt::Key_Q, Qt::ControlModifier);
-    }));
-    EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(state().cell, 0) << "no step ran";
-}
-
-TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
-{
-    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
-                             Qt::Key_Super_R}) {
-        // Sent as the window system would; QTest has no text for some of these keys.
-        QKeyEvent press(QEvent::KeyPress, modifier, Qt::NoModifier);
+    std::vector<int> codes;
+    const auto game = screen.deliver;
+    screen.deliver = [&](const Event& e) {
+        if (const auto* k = std::get_if<event::Key>(&e))
+            codes.push_back(k->code);
+        if (!std::holds_alternative<event::Menu>(e))
+            game(e);
+    };
+    // Sent as the window system would; QTest has no text for some of these keys.
+    for (Qt::Key k : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_Super_R}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(&window(), &press);
-        EXPECT_TRUE(platform.boxes.empty()) << std::hex << modifier;
     }
-    EXPECT_EQ(state().cell, 0);
-    EXPECT_FALSE(control(GameControl::igrok)->isVisible());
+    key(Qt::Key_F1);
+    key(Qt::Key_F2);
+    key(Qt::Key_Q, Qt::ControlModifier);
+    key(Qt::Key_Left);
     key(Qt::Key_Shift);
-    EXPECT_THAT(platform.boxes, ElementsAre(Box{"GAME OVER", "Конец игры", BoxStyle::Warning}));
-    EXPECT_EQ(state().cell, 1);
+    // F1, F2 and the Q of Ctrl+Q are the menu's; the Ctrl before the Q goes down alone, as on a keyboard.
+    EXPECT_THAT(codes, ElementsAre(vk::Control, vk::Menu, vk::RightMenu, vk::LeftWindows, vk::LeftWindows,
+                                   vk::RightWindows, vk::Control, vk::Left, vk::Shift));
 }
 
 TEST_F(Commands, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
