@@ -3,7 +3,7 @@
 #include "window/win32/form.h"
 
 #include "core/text.h"
-#include "window/win32/controls.h"
+#include "window/win32/child_controls.h"
 #include "window/win32/drawing.h"
 
 #include <algorithm>

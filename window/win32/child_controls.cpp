@@ -1,5 +1,5 @@
 // The child controls' window classes and styles, and the one-line paste of the name box.
-#include "window/win32/controls.h"
+#include "window/win32/child_controls.h"
 
 #include "core/text.h"
 
