@@ -21,7 +21,7 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS) --target trempal
 
 run: build
-	./$(BUILD)/window/trempal
+	./$(BUILD)/window/qt/trempal
 
 # Every test target makes a compiler warning in our own code an error, so that CI fails on a new one.
 test: deps-test
@@ -71,7 +71,7 @@ windows:
 # A target's variables hold for its prerequisites too: the build that `make test-windows` makes fails on a warning.
 test-windows: WINDOWS_WERROR = -DTREMPAL_WERROR=ON
 test-windows: windows
-	JOBS=$(JOBS) ./tests/windows/run $(WINDOWS_BUILD)
+	JOBS=$(JOBS) ./tests/win32/run $(WINDOWS_BUILD)
 
 # Installs what `make build` built, the program stripped, and builds nothing, so `sudo make install` never compiles
 # as root. DESTDIR stages the install under another root, as packagers do: `make install PREFIX=/usr DESTDIR=/tmp/root`.

@@ -53,21 +53,40 @@ struct Timer {
     bool enabled = false;
 };
 
-// Windows virtual-key codes: every key reaches the game in them, whatever the toolkit delivers.
+// Windows virtual-key codes: every key reaches the game in them, whatever the toolkit delivers. Letters and digits
+// are their own capitals and digits ('A', '7'); the function keys run on from F1.
 namespace vk {
+inline constexpr int Back = 8;  // Backspace
+inline constexpr int Tab = 9;
+inline constexpr int Return = 13;
+inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18;  // Alt
+inline constexpr int Pause = 19;
+inline constexpr int Capital = 20;  // Caps Lock
+inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Prior = 33;  // Page Up
+inline constexpr int Next = 34;   // Page Down
+inline constexpr int End = 35;
+inline constexpr int Home = 36;
 inline constexpr int Left = 37;
 inline constexpr int Up = 38;
 inline constexpr int Right = 39;
 inline constexpr int Down = 40;
-inline constexpr int Control = 17;
-inline constexpr int Menu = 18;  // Alt
+inline constexpr int Insert = 45;
+inline constexpr int Delete = 46;
 inline constexpr int LeftWindows = 91;
 inline constexpr int RightWindows = 92;
+inline constexpr int Apps = 93;  // the context-menu key
+inline constexpr int F1 = 112;
+inline constexpr int F10 = 121;  // the menu's key, as Alt is
+inline constexpr int NumLock = 144;
+inline constexpr int Scroll = 145;  // Scroll Lock
 inline constexpr int LeftControl = 162;
 inline constexpr int RightControl = 163;
 inline constexpr int LeftMenu = 164;
 inline constexpr int RightMenu = 165;  // right Alt, AltGr
-inline constexpr int F10 = 121;        // the menu's key, as Alt is
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.

@@ -20,17 +20,25 @@ enum class WindowId { Game, RecordEntry, WinnerView };
 // One control's value as a front end reads it; the alternative held is the control's kind.
 using ControlValue = std::variant<const Label*, const Picture*, const TextBox*, const Button*>;
 
+// Where the pictures of `game` stand at start: each place is written here once, and the layout and the field's
+// lattice read it from here. The player's place is the start cell's, from which the field counts every cell.
+inline constexpr Picture kPlayerAtStart{1260, 1025};
+// m1 … m7 in the order of the game state's mines.
+inline constexpr std::array<Picture, 7> kMinesAtStart{{{1320, 2580}, {1320, 4080}, {1320, 1580}, {1320, 3580},
+                                                       {1820, 4080}, {1320, 2080}, {1320, 3080}}};
+inline constexpr Picture kExitAtStart{4260, 4025};
+inline constexpr Picture kFieldAtStart{1200, 960, true};
+
 // `game`. Every label and every picture but the field is hidden until the first new game.
 enum class GameControl { rmin, Label4, life, Label3, Label2, Label1, igrok, m1, m3, m5, m7, m2, m4, exit1, m6, Image1 };
 struct GameWindow {
     Timer Timer1;
     Label rmin, Label4{"Рядом мины:"}, life{"0"}, Label3{"Жизни:"}, Label2{"0"}, Label1{"Уровень  -"};
-    Picture igrok{1260, 1025};
-    // m1 … m7, each at its place at start: minePictures[i] shows mines[i] of the game state.
-    std::array<Picture, 7> minePictures{{{1320, 2580}, {1320, 4080}, {1320, 1580}, {1320, 3580},
-                                         {1820, 4080}, {1320, 2080}, {1320, 3080}}};
-    Picture exit1{4260, 4025};
-    Picture Image1{1200, 960, true};
+    Picture igrok = kPlayerAtStart;
+    // m1 … m7: minePictures[i] shows mines[i] of the game state.
+    std::array<Picture, 7> minePictures = kMinesAtStart;
+    Picture exit1 = kExitAtStart;
+    Picture Image1 = kFieldAtStart;
 };
 
 // `tabl`, "Победа": a record-setter types a name here.

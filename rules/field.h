@@ -1,7 +1,7 @@
 // The 7 × 7 field: cell numbers, where the player and mine pictures stand on a cell, and which cells are next to one.
 #pragma once
 
-#include "core/controls.h"
+#include "core/windows.h"
 
 #include <array>
 #include <cstdint>
@@ -20,8 +20,9 @@ struct Place {
     friend constexpr bool operator==(Place, Place) = default;
 };
 
-// Where the player picture stands on the top-left cell; every other cell is a whole number of pitches away.
-inline constexpr Place kStartPlace{1260, 1025};
+// Where the player picture stands on the top-left cell, its place at start; every other cell is a whole number of
+// pitches away.
+inline constexpr Place kStartPlace{kPlayerAtStart.left, kPlayerAtStart.top};
 inline constexpr Place kLastPlace{kStartPlace.left + kPitch * (kColumns - 1),
                                   kStartPlace.top + kPitch * (kRows - 1)};
 // A mine picture stands this far right of and below the player's place on its cell.
@@ -34,6 +35,9 @@ constexpr Place playerPlace(int cell)
 {
     return {kStartPlace.left + kPitch * columnOf(cell), kStartPlace.top + kPitch * rowOf(cell)};
 }
+
+// The exit picture never moves: it stands where the player stands on the exit cell.
+static_assert(playerPlace(kExitCell) == Place{kExitAtStart.left, kExitAtStart.top});
 
 constexpr Place minePlace(int cell)
 {

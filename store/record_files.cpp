@@ -1,6 +1,8 @@
 // Reading one item from the start of a record file's content; what holds no item reads as nothing.
 #include "store/record_files.h"
 
+#include "core/text.h"
+
 namespace trempal {
 namespace {
 

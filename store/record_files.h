@@ -1,6 +1,8 @@
 // The two items of the winners' table as their files hold them: a level and a name, each the start of a file.
 #pragma once
 
+#include "core/text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,8 +10,7 @@
 
 namespace trempal {
 
-// What a file may begin with to say that its text is UTF-8; a reader skips it.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A file may begin with the byte-order mark (core/text.h) to say that its text is UTF-8; a reader skips it.
 
 // The number at the start of a file: blanks skipped, an optionally signed decimal in the 16-bit range.
 std::optional<std::int16_t> parseNumberItem(std::string_view content);

@@ -31,10 +31,10 @@ for folder in core rules store session window window/qt window/win32; do
                 echo x >> "${TMPDIR:-/tmp}/includes.$$"
             fi
         done
-        # The store's Win32 file calls are the system's, not a toolkit's.
+        # The store's Win32 file calls and core's text conversions are the system's, not a toolkit's.
         case "$folder:$file" in
             window/*) ;;
-            store:*_win32.cpp) ;;
+            store:*_win32.cpp | core:*_win32.cpp) ;;
             *) if grep -nE '^#include <(Q[A-Za-z]*|windows\.h|shlobj\.h)>' "$file"; then
                    echo "$file: a toolkit header below the front ends"
                    echo x >> "${TMPDIR:-/tmp}/includes.$$"

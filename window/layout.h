@@ -1,14 +1,14 @@
 // How the game's windows look when they are made: places, sizes, fonts and pictures, and the menu tree.
 //
-// Only the front ends read these tables; the game knows its windows as values (core/windows.h). Row i of a
-// window's table is the control of id i there, so rows are in stacking order, the first on top, and that is
-// also the tab order of the windows that take the keyboard.
+// The game knows its windows as values (core/windows.h); the windows' model (window/model.h) works these tables
+// out for a screen. Row i of a window's table is the control of id i there, so rows are in stacking order, the
+// first on top, and that is also the tab order of the windows that take the keyboard. A picture's row reads its
+// place from the picture's value at start, the one place it is written.
 #pragma once
 
 #include "core/events.h"
 #include "core/windows.h"
 
-#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -30,24 +30,13 @@ enum class Asset { None, Field, Player, Mine, Exit };
 
 struct ControlRow {
     std::string_view name;
-    Twips left, top, width, height;  // a picture's place at creation; its value moves it from there
+    Twips left, top, width, height;  // a picture's place is the one its value has at start
     FontSpec font;
     Asset picture;
     // A label that shows a number: where the number is wider, it grows right to show it all, and the control
     // that follows it on its line moves right as far, so the line still reads as one.
     bool number = false;
 };
-
-// The row that follows row `i` on its line, the nearest one right of it at the same top; rows.size() when none.
-constexpr std::size_t nextOnLine(std::span<const ControlRow> rows, std::size_t i)
-{
-    std::size_t next = rows.size();
-    for (std::size_t j = 0; j < rows.size(); ++j)
-        if (rows[j].top == rows[i].top && rows[j].left > rows[i].left &&
-            (next == rows.size() || rows[j].left < rows[next].left))
-            next = j;
-    return next;
-}
 
 struct WindowLayout {
     std::string_view caption;
@@ -61,23 +50,23 @@ struct WindowLayout {
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture        number
+    // name     left  top   width height font         picture        number (a picture's place: see above)
     {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
     {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true},
     {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
     {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
-    {"igrok",  1260, 1025, 390,  390,  kNoFont,    Asset::Player},
-    {"m1",     1320, 2580, 270,  270,  kNoFont,    Asset::Mine},
-    {"m3",     1320, 1580, 270,  270,  kNoFont,    Asset::Mine},
-    {"m5",     1820, 4080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m7",     1320, 3080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m2",     1320, 4080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m4",     1320, 3580, 270,  270,  kNoFont,    Asset::Mine},
-    {"exit1",  4260, 4025, 390,  390,  kNoFont,    Asset::Exit},
-    {"m6",     1320, 2080, 270,  270,  kNoFont,    Asset::Mine},
-    {"Image1", 1200, 960,  3480, 3480, kNoFont,    Asset::Field},
+    {"igrok", kPlayerAtStart.left, kPlayerAtStart.top, 390, 390, kNoFont, Asset::Player},
+    {"m1", kMinesAtStart[0].left, kMinesAtStart[0].top, 270, 270, kNoFont, Asset::Mine},
+    {"m3", kMinesAtStart[2].left, kMinesAtStart[2].top, 270, 270, kNoFont, Asset::Mine},
+    {"m5", kMinesAtStart[4].left, kMinesAtStart[4].top, 270, 270, kNoFont, Asset::Mine},
+    {"m7", kMinesAtStart[6].left, kMinesAtStart[6].top, 270, 270, kNoFont, Asset::Mine},
+    {"m2", kMinesAtStart[1].left, kMinesAtStart[1].top, 270, 270, kNoFont, Asset::Mine},
+    {"m4", kMinesAtStart[3].left, kMinesAtStart[3].top, 270, 270, kNoFont, Asset::Mine},
+    {"exit1", kExitAtStart.left, kExitAtStart.top, 390, 390, kNoFont, Asset::Exit},
+    {"m6", kMinesAtStart[5].left, kMinesAtStart[5].top, 270, 270, kNoFont, Asset::Mine},
+    {"Image1", kFieldAtStart.left, kFieldAtStart.top, 3480, 3480, kNoFont, Asset::Field},
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
     {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},
@@ -104,25 +93,6 @@ inline constexpr WindowLayout kWindows[] = {
 // clang-format on
 
 inline constexpr const WindowLayout& windowLayout(WindowId window) { return kWindows[static_cast<int>(window)]; }
-
-// A rectangle on the screen in a front end's pixels: a window with its frame, or the part of a screen that windows
-// may take (the screen less its panels and task bar).
-struct ScreenRect {
-    int left, top, width, height;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
-
-// Where a window laid out at `window` stands so that all of it lies within `available`: moved just as far as it
-// must, each way on its own, and to the area's left or top edge along a side where it is larger than the area. At
-// the usual screen sizes every window is well within, and nothing moves.
-constexpr ScreenRect keptWithin(ScreenRect window, ScreenRect available)
-{
-    const auto along = [](int at, int size, int start, int length) {
-        return std::max(start, std::min(at, start + length - size));
-    };
-    return {along(window.left, window.width, available.left, available.width),
-            along(window.top, window.height, available.top, available.height), window.width, window.height};
-}
 
 // The menu tree in the order it shows. An item with neither a command nor a shortcut opens a list.
 struct MenuItem {

@@ -402,7 +402,7 @@ private:
         for (int n = roll(15); n > 0; --n)
             name += letters[roll(static_cast<int>(letters.size()))];
         const QFontMetrics metrics(qt::font(kRecordWindowFont));
-        while (metrics.horizontalAdvance(name) > qt::px(kWinnerViewControls[0].width))
+        while (metrics.horizontalAdvance(name) > pixels(kWinnerViewControls[0].width, qt::kLogicalDotsPerInch))
             name.chop(1);
         return name;
     }
@@ -472,7 +472,7 @@ private:
         if (completion) {
             expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
             expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
-            const QPoint exitPlace(qt::px(playerPlace(kExitCell).left), qt::px(playerPlace(kExitCell).top));
+            const QPoint exitPlace(pixels(playerPlace(kExitCell).left, qt::kLogicalDotsPerInch), pixels(playerPlace(kExitCell).top, qt::kLogicalDotsPerInch));
             expect(gameForm().widget(GameControl::igrok)->pos() == exitPlace,
                    "the smiley is not on the exit in its box");
             expect(static_cast<QLabel*>(gameForm().widget(GameControl::Label2))->text() ==
@@ -535,7 +535,7 @@ private:
                            name + " clips its caption '" + (*control)->caption + "'");
             } else if (const auto* picture = std::get_if<const Picture*>(&values[i])) {
                 expect(widget->isVisibleTo(&form) == (*picture)->visible, name + " is not shown as its value says");
-                expect(widget->pos() == QPoint(qt::px((*picture)->left), qt::px((*picture)->top)),
+                expect(widget->pos() == QPoint(pixels((*picture)->left, qt::kLogicalDotsPerInch), pixels((*picture)->top, qt::kLogicalDotsPerInch)),
                        name + " is not at its place");
             } else if (const auto* box = std::get_if<const TextBox*>(&values[i])) {
                 expect(static_cast<QLineEdit*>(widget)->text().toStdString() == (*box)->text,

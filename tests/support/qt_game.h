@@ -15,6 +15,9 @@
 
 namespace trempal::testing {
 
+// Twips in the Qt windows' logical pixels.
+inline int px(Twips t) { return pixels(t, qt::kLogicalDotsPerInch); }
+
 template <class P = FakePlatform>
 struct QtGame {
     QtGame()

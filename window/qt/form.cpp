@@ -1,4 +1,4 @@
-// The widgets of a window, one for each row of its layout table, and the events the player raises on them.
+// The widgets of a window, one for each control of its model, and the events the player raises on them.
 #include "window/qt/form.h"
 
 #include <QCloseEvent>
@@ -12,7 +12,6 @@
 #include <QtEndian>
 #include <QValidator>
 
-#include <algorithm>
 #include <limits>
 
 namespace trempal::qt {
@@ -107,35 +106,36 @@ private:
 
 }  // namespace
 
-Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
+QRect toQRect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
+
+Form::Form(WindowId id, std::span<const ControlValue> values)
+    : id_(id), model_(id, values, kLogicalDotsPerInch, logicalDpiY())
 {
-    const WindowLayout& window = windowLayout(id);
+    const WindowLayout& window = model_.layout();
     setWindowTitle(text(window.caption));
-    setFixedSize(px(window.width), px(window.height));
-    controls_.resize(values.size());
-    // The last made lies on top, so the table's first row is made last.
+    const Rect client = model_.client();
+    setFixedSize(client.width, client.height);
+    widgets_.resize(values.size());
+    // The last made lies on top, so the first in the stacking order is made last.
     for (std::size_t i = values.size(); i-- > 0;) {
-        const ControlRow& row = window.controls[i];
+        const ControlModel& c = model_.controls()[i];
         QWidget* widget = std::visit([&](const auto* value) { return make(*value); }, values[i]);
-        widget->setObjectName(text(row.name));
-        widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
-        if (row.font.points > 0)
-            widget->setFont(qt::font(row.font));
-        controls_[i] = {&row, widget};
+        widget->setObjectName(text(c.row->name));
+        widget->setGeometry(toQRect(c.rect));
+        if (c.row->font.points > 0)
+            widget->setFont(qt::font(c.row->font));
+        widgets_[i] = widget;
     }
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
-            controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
-    // The tab order is the table's order; the first in it holds the focus when the window shows.
+    // The tab order is the stacking order; the first in it holds the focus when the window shows.
     QWidget* previous = nullptr;
-    for (const Control& c : controls_) {
-        if (c.widget->focusPolicy() == Qt::NoFocus)
+    for (QWidget* widget : widgets_) {
+        if (widget->focusPolicy() == Qt::NoFocus)
             continue;
         if (previous)
-            setTabOrder(previous, c.widget);
+            setTabOrder(previous, widget);
         else
-            c.widget->setFocus();
-        previous = c.widget;
+            widget->setFocus();
+        previous = widget;
     }
     update(values);
 }
@@ -143,31 +143,7 @@ Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
 void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
-        std::visit([&](const auto* value) { show(controls_[i], *value); }, values[i]);
-}
-
-namespace {
-
-// A number's characters, digits and the minus, are each narrower than the font's em, so a caption that as many
-// ems fit cannot overflow. Measuring it would load a font engine, and at start, when every number is one digit
-// in a hidden label, one the painting has no need of yet.
-bool mayOverflow(const QLabel& label, int width)
-{
-    const double em = label.font().pointSizeF() * label.logicalDpiY() / 72;
-    return static_cast<double>(label.text().size()) * em > width;
-}
-
-}  // namespace
-
-void Form::fitNumber(const Control& c)
-{
-    const auto& label = *static_cast<QLabel*>(c.widget);
-    const int laidOut = px(c.row->width);
-    const int grown =
-        mayOverflow(label, laidOut) ? std::max(0, label.fontMetrics().horizontalAdvance(label.text()) - laidOut) : 0;
-    c.widget->resize(laidOut + grown, c.widget->height());
-    if (c.follower)
-        c.follower->widget->move(px(c.follower->row->left) + grown, c.follower->widget->y());
+        std::visit([&](const auto* value) { show(i, *value); }, values[i]);
 }
 
 QWidget* Form::make(const Label&)
@@ -175,7 +151,7 @@ QWidget* Form::make(const Label&)
     auto* label = new QLabel(this);
     label->setTextFormat(Qt::PlainText);  // a caption, a typed name above all, is never markup
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAutoFillBackground(windowLayout(id_).opaqueLabels);
+    label->setAutoFillBackground(model_.layout().opaqueLabels);
     label->setMargin(0);
     label->setIndent(0);
     return label;
@@ -213,31 +189,38 @@ QWidget* Form::make(const Button& value)
     return button;
 }
 
-void Form::show(const Control& c, const Label& label)
+void Form::show(std::size_t i, const Label& label)
 {
-    auto* widget = static_cast<QLabel*>(c.widget);
+    auto* widget = static_cast<QLabel*>(widgets_[i]);
     const QString caption = text(label.caption);
     if (widget->text() != caption) {
         widget->setText(caption);
-        if (c.row->number)
-            fitNumber(c);
+        if (model_.controls()[i].row->number) {
+            const auto measure = [widget](std::string_view, FontSpec) {
+                return widget->fontMetrics().horizontalAdvance(widget->text());
+            };
+            const WindowModel::NumberLine line = model_.number(i, label.caption, measure);
+            widget->setGeometry(toQRect(line.number));
+            if (line.follower)
+                widgets_[line.follower->first]->setGeometry(toQRect(line.follower->second));
+        }
     }
     widget->setVisible(label.visible);
 }
 
-void Form::show(const Control& c, const Picture& values)
+void Form::show(std::size_t i, const Picture& values)
 {
-    auto* view = static_cast<PictureView*>(c.widget);
+    auto* view = static_cast<PictureView*>(widgets_[i]);
     // A picture is decoded the first time it shows: most of them are hidden at start.
     if (values.visible && view->picture().isNull())
-        view->setPicture(picture(c.row->picture));
-    view->move(px(values.left), px(values.top));
+        view->setPicture(picture(model_.controls()[i].row->picture));
+    view->setGeometry(toQRect(model_.picture(i, values)));
     view->setVisible(values.visible);
 }
 
-void Form::show(const Control& c, const TextBox& box)
+void Form::show(std::size_t i, const TextBox& box)
 {
-    auto* edit = static_cast<QLineEdit*>(c.widget);
+    auto* edit = static_cast<QLineEdit*>(widgets_[i]);
     const QString typed = text(box.text);
     if (edit->text() != typed) {
         updating_ = true;
@@ -260,8 +243,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event)
     // watch the mouse.
     if (event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && deliver) {
-        for (std::size_t i = 0; i < controls_.size(); ++i)
-            if (controls_[i].widget == watched)
+        for (std::size_t i = 0; i < widgets_.size(); ++i)
+            if (widgets_[i] == watched)
                 deliver(event::DoubleClick{static_cast<GameControl>(i)});
     }
     return QWidget::eventFilter(watched, event);

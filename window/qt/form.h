@@ -1,8 +1,8 @@
-// A Qt widget made from a window's layout table, kept in step with the window's values, telling its events.
+// A Qt widget made from a window's model, kept in step with the window's values, telling its events.
 #pragma once
 
 #include "core/events.h"
-#include "window/layout.h"
+#include "window/model.h"
 
 #include <QImage>
 #include <QWidget>
@@ -16,8 +16,9 @@ class QLineEdit;
 
 namespace trempal::qt {
 
-// Twips to Qt's logical pixels; Qt's own scaling takes them on to the screen's.
-inline int px(Twips t) { return static_cast<int>(t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15)); }
+// Qt's logical pixels are those of a screen of 96 dots per inch; Qt's own scaling takes them on to the screen's.
+inline constexpr int kLogicalDotsPerInch = 96;
+QRect toQRect(const Rect& r);
 
 // The one scale of everything a window shows: the screen's own factor, unrounded (1.5 at 144 dots per inch), for
 // places and sizes, fonts and pictures alike, so a caption keeps its proportion to its label at any scale. Rounded,
@@ -52,32 +53,27 @@ public:
     void update(std::span<const ControlValue> values);
 
     template <class Id>
-    QWidget* widget(Id id) const { return controls_.at(static_cast<std::size_t>(id)).widget; }
+    QWidget* widget(Id id) const { return widgets_.at(static_cast<std::size_t>(id)); }
+    const WindowModel& model() const { return model_; }
 
     std::function<void(const Event&)> deliver;
 
 private:
-    struct Control {
-        const ControlRow* row;
-        QWidget* widget;
-        const Control* follower = nullptr;  // of a number's label: the control after it on its line
-    };
-
     QWidget* make(const Label&);
     QWidget* make(const Picture&);
     QWidget* make(const TextBox&);
     QWidget* make(const Button&);
-    static void show(const Control& c, const Label& label);
-    static void show(const Control& c, const Picture& picture);
-    void show(const Control& c, const TextBox& box);
-    static void show(const Control&, const Button&) {}
-    static void fitNumber(const Control& c);
+    void show(std::size_t i, const Label& label);
+    void show(std::size_t i, const Picture& picture);
+    void show(std::size_t i, const TextBox& box);
+    void show(std::size_t, const Button&) {}
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     WindowId id_;
-    std::vector<Control> controls_;  // by control id
+    WindowModel model_;
+    std::vector<QWidget*> widgets_;  // by control id
     bool updating_ = false;          // a text set from its value is not the player's typing
 };
 

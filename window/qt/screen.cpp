@@ -18,24 +18,34 @@ constexpr auto kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowT
 
 int virtualKey(int qtKey)
 {
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return 'A' + (qtKey - Qt::Key_A);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return '0' + (qtKey - Qt::Key_0);
+    // Qt's letters and digits are their own codes, as Windows' are.
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return qtKey;
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return 112 + (qtKey - Qt::Key_F1);
+        return vk::F1 + (qtKey - Qt::Key_F1);
     static const QHash<int, int> keys{
-        {Qt::Key_Left, vk::Left},  {Qt::Key_Up, vk::Up},      {Qt::Key_Right, vk::Right}, {Qt::Key_Down, vk::Down},
-        {Qt::Key_Backspace, 8},    {Qt::Key_Tab, 9},          {Qt::Key_Backtab, 9},       {Qt::Key_Return, 13},
-        {Qt::Key_Enter, 13},       {Qt::Key_Shift, 16},       {Qt::Key_Control, 17},      {Qt::Key_Alt, 18},
-        {Qt::Key_Pause, 19},       {Qt::Key_CapsLock, 20},    {Qt::Key_Escape, 27},       {Qt::Key_Space, 32},
-        {Qt::Key_PageUp, 33},      {Qt::Key_PageDown, 34},    {Qt::Key_End, 35},          {Qt::Key_Home, 36},
-        {Qt::Key_Insert, 45},      {Qt::Key_Delete, 46},      {Qt::Key_Meta, 91},         {Qt::Key_Menu, 93},
-        {Qt::Key_NumLock, 144},    {Qt::Key_ScrollLock, 145},
+        {Qt::Key_Left, vk::Left},         {Qt::Key_Up, vk::Up},           {Qt::Key_Right, vk::Right},
+        {Qt::Key_Down, vk::Down},         {Qt::Key_Backspace, vk::Back},  {Qt::Key_Tab, vk::Tab},
+        {Qt::Key_Backtab, vk::Tab},       {Qt::Key_Return, vk::Return},   {Qt::Key_Enter, vk::Return},
+        {Qt::Key_Shift, vk::Shift},       {Qt::Key_Control, vk::Control}, {Qt::Key_Alt, vk::Menu},
+        {Qt::Key_Pause, vk::Pause},       {Qt::Key_CapsLock, vk::Capital}, {Qt::Key_Escape, vk::Escape},
+        {Qt::Key_Space, vk::Space},       {Qt::Key_PageUp, vk::Prior},    {Qt::Key_PageDown, vk::Next},
+        {Qt::Key_End, vk::End},           {Qt::Key_Home, vk::Home},       {Qt::Key_Insert, vk::Insert},
+        {Qt::Key_Delete, vk::Delete},     {Qt::Key_Meta, vk::LeftWindows}, {Qt::Key_Menu, vk::Apps},
+        {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll},
         // X11's Super keys are the Windows keys; AltGr is the right Alt.
         {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows}, {Qt::Key_AltGr, vk::RightMenu},
     };
     return keys.value(qtKey, 0);
+}
+
+QKeySequence keySequence(Shortcut shortcut)
+{
+    if (!shortcut.key)
+        return {};
+    const int key = shortcut.key >= vk::F1 && shortcut.key < vk::F1 + 24 ? Qt::Key_F1 + (shortcut.key - vk::F1)
+                                                                          : shortcut.key;
+    return QKeySequence(shortcut.control ? QKeyCombination(Qt::ControlModifier, Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
 }
 
 QtScreen::QtScreen()
@@ -46,8 +56,8 @@ QtScreen::QtScreen()
 
 QtScreen::~QtScreen()
 {
-    for (Form* form : {forms_[1].data(), forms_[2].data()})
-        delete form;
+    for (WindowId window : {WindowId::RecordEntry, WindowId::WinnerView})
+        delete form(window);
     delete main_;
 }
 
@@ -75,37 +85,39 @@ void QtScreen::make(WindowId window, std::span<const ControlValue> values)
     // unless that is off the screen. On Wayland the compositor places every window, wherever this asks.
     QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
-    const WindowLayout& l = windowLayout(window);
-    shown->setGeometry(onScreen(QRect(QPoint(px(l.screenLeft), px(l.screenTop) - menuHeight), shown->size())));
+    const Rect client = onScreen(made->model().client(), menuHeight);
+    shown->setGeometry(client.left, client.top - menuHeight, shown->width(), shown->height());
 }
 
-QRect QtScreen::onScreen(const QRect& client)
+Rect QtScreen::onScreen(const Rect& client, int menuHeight)
 {
     // Qt learns the frame that the window system draws around a window once a window of the program shows, so
     // the main window's, the first to show, stands for every window's; before that it may not be known at all.
     main_->winId();
-    const QRect framed = client.marginsAdded(main_->windowHandle()->frameMargins());
-    QScreen* screen = QGuiApplication::screenAt(framed.topLeft());
+    const QMargins m = main_->windowHandle()->frameMargins();
+    const Margins frame{m.left(), m.top() + menuHeight, m.right(), m.bottom()};
+    const Rect whole = framed(client, frame);
+    QScreen* screen = QGuiApplication::screenAt(QPoint(whole.left, whole.top));
     const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
-    const ScreenRect kept = keptWithin({framed.x(), framed.y(), framed.width(), framed.height()},
-                                       {area.x(), area.y(), area.width(), area.height()});
-    return client.translated(kept.left - framed.x(), kept.top - framed.y());
+    return opening(client, frame, {area.x(), area.y(), area.width(), area.height()});
 }
 
 void QtScreen::makeMenu()
 {
-    QHash<QString, QMenu*> menus;
-    for (const MenuItem& item : kMenu) {
-        QMenu* parent = menus.value(text(item.parent));
+    const auto tree = menuTree();
+    std::array<QMenu*, std::size(kMenu)> lists{};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const MenuEntry& entry = tree[i];
+        const MenuItem& item = *entry.item;
+        QMenu* parent = entry.parent ? lists[*entry.parent] : nullptr;
         if (item.opensList()) {
-            QMenu* menu = parent ? parent->addMenu(text(item.caption)) : main_->menuBar()->addMenu(text(item.caption));
-            menus.insert(text(item.name), menu);
+            lists[i] = parent ? parent->addMenu(text(item.caption)) : main_->menuBar()->addMenu(text(item.caption));
             continue;
         }
         // Qt takes a shortcut before the key press, so F2, Ctrl+Q and F1 never reach the step.
         QAction* action = parent->addAction(text(item.caption));
         action->setObjectName(text(item.name));
-        action->setShortcut(QKeySequence(text(item.shortcut)));
+        action->setShortcut(keySequence(entry.shortcut));
         if (item.command)
             QObject::connect(action, &QAction::triggered, main_, [this, c = *item.command] { deliver(event::Menu{c}); });
     }

@@ -4,6 +4,7 @@
 #include "core/screen.h"
 #include "window/qt/form.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +15,8 @@ namespace trempal::qt {
 
 // The Windows virtual-key code of a Qt key; 0 for a key that has none.
 int virtualKey(int qtKey);
+// The keys of a menu item's shortcut as Qt takes them.
+QKeySequence keySequence(Shortcut shortcut);
 
 class QtScreen final : public Screen, private QObject {
 public:
@@ -38,7 +41,7 @@ public:
 private:
     QWidget* top(WindowId window);
     // A window's laid-out client area, moved as far as it must be for the whole window to lie on its screen.
-    QRect onScreen(const QRect& client);
+    Rect onScreen(const Rect& client, int menuHeight);
     void makeMenu();
     // The main window's keys and its close box.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,12 +11,6 @@
 
 namespace trempal::win32 {
 
-// The class of every window of the program, by which a modal box finds the windows it must hold still.
-inline constexpr wchar_t kWindowClass[] = L"Trempal";
-
-std::wstring wide(std::string_view utf8);
-std::string utf8(std::wstring_view text);
-
 // The files' bytes: the ANSI code page for every text it can hold, UTF-8 behind a byte-order mark for the rest.
 class CodePageText final : public TextEncoding {
 public:

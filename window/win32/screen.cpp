@@ -2,7 +2,10 @@
 // into the game's events, and the windows made, shown and dropped as the game asks.
 #include "window/win32/screen.h"
 
-#include <string>
+#include "core/text.h"
+#include "window/model.h"
+
+#include <array>
 #include <vector>
 
 namespace trempal::win32 {
@@ -11,41 +14,26 @@ namespace {
 constexpr UINT_PTR kTimerId = 1;
 constexpr WORD kFirstMenuId = 1000;  // the menu table's row i has the command number kFirstMenuId + i
 
-// A shortcut of the menu table ("F2", "Ctrl+Q") as an accelerator for its item.
-ACCEL accelerator(std::string_view shortcut, WORD id)
-{
-    BYTE flags = FVIRTKEY;
-    if (shortcut.starts_with("Ctrl+")) {
-        flags |= FCONTROL;
-        shortcut.remove_prefix(5);
-    }
-    const WORD key = shortcut.size() > 1 && shortcut[0] == 'F'
-                         ? static_cast<WORD>(VK_F1 + std::stoi(std::string(shortcut.substr(1))) - 1)
-                         : static_cast<WORD>(shortcut[0]);
-    return {flags, key, id};
-}
-
 HMENU buildMenu(std::vector<ACCEL>& accelerators)
 {
     HMENU bar = CreateMenu();
-    std::vector<std::pair<std::string_view, HMENU>> lists{{"", bar}};
-    for (std::size_t i = 0; i < std::size(kMenu); ++i) {
-        const MenuItem& item = kMenu[i];
-        HMENU parent = bar;
-        for (const auto& [name, list] : lists)
-            if (name == item.parent)
-                parent = list;
+    const auto tree = menuTree();
+    std::array<HMENU, std::size(kMenu)> lists{};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const MenuEntry& entry = tree[i];
+        const MenuItem& item = *entry.item;
+        HMENU parent = entry.parent ? lists[*entry.parent] : bar;
         if (item.opensList()) {
-            HMENU list = CreatePopupMenu();
-            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list), wide(item.caption).c_str());
-            lists.emplace_back(item.name, list);
+            lists[i] = CreatePopupMenu();
+            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(lists[i]), wide(item.caption).c_str());
             continue;
         }
         const auto id = static_cast<WORD>(kFirstMenuId + i);
         std::wstring caption = wide(item.caption);
-        if (!item.shortcut.empty()) {
+        if (entry.shortcut.key) {
             caption += L'\t' + wide(item.shortcut);
-            accelerators.push_back(accelerator(item.shortcut, id));
+            const BYTE flags = FVIRTKEY | (entry.shortcut.control ? FCONTROL : 0);
+            accelerators.push_back({flags, static_cast<WORD>(entry.shortcut.key), id});
         }
         AppendMenuW(parent, MF_STRING, id, caption.c_str());
     }
@@ -72,15 +60,23 @@ int Win32Screen::run()
     return 0;
 }
 
-void Win32Screen::dispatch(MSG& msg)
+std::optional<WindowId> Win32Screen::windowOf(const MSG& msg)
 {
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    const auto is = [root](const std::unique_ptr<Form>& form) { return root && form && root == form->hwnd(); };
+    for (WindowId window : {WindowId::Game, WindowId::RecordEntry, WindowId::WinnerView})
+        if (root && form(window) && form(window)->hwnd() == root)
+            return window;
+    return std::nullopt;
+}
+
+void Win32Screen::dispatch(MSG& msg)
+{
+    const std::optional<WindowId> window = windowOf(msg);
     // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
-    if (is(forms_[0]) && TranslateAcceleratorW(root, accelerators_, &msg))
+    if (window == WindowId::Game && TranslateAcceleratorW(form(*window)->hwnd(), accelerators_, &msg))
         return;
     // Tab moves between the controls of a record window; Enter and Esc there reach no button.
-    if ((is(forms_[1]) || is(forms_[2])) && IsDialogMessageW(root, &msg))
+    if (window && window != WindowId::Game && IsDialogMessageW(form(*window)->hwnd(), &msg))
         return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace trempal::win32 {
 
@@ -39,6 +40,8 @@ public:
 
 private:
     bool message(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window of the game that `msg` is for, if any.
+    std::optional<WindowId> windowOf(const MSG& msg);
     void send(const Event& event);
 
     HACCEL accelerators_ = nullptr;

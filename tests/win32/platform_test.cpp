@@ -1,6 +1,7 @@
 // The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
 // the folder made on first store, the old table in "C:\windows\system" read while the new folder lacks the pair, a
 // read-only file, and the lock file held by another program.
+#include "core/text.h"
 #include "window/win32/platform.h"
 
 #include <gmock/gmock.h>

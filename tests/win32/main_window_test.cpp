@@ -2,7 +2,9 @@
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
 #include "session/session.h"
-#include "tests/windows/pixels.h"
+#include "core/text.h"
+#include "tests/win32/pixels.h"
+#include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
 #include <gmock/gmock.h>
@@ -138,16 +140,6 @@ protected:
     {
         PostMessageW(main(), WM_SYSKEYDOWN, virtualKey, 1 | (KF_ALTDOWN << 16));
         pump();
-    }
-    std::vector<std::string> shownMines()
-    {
-        static constexpr GameControl kInNameOrder[] = {GameControl::m1, GameControl::m2, GameControl::m3, GameControl::m4,
-                                                       GameControl::m5, GameControl::m6, GameControl::m7};
-        std::vector<std::string> shown;
-        for (GameControl id : kInNameOrder)
-            if (this->shown(control(id)))
-                shown.emplace_back(kGameControls[static_cast<std::size_t>(id)].name);
-        return shown;
     }
     void doubleClick(UINT message, GameControl picture)
     {
@@ -370,16 +362,6 @@ TEST_F(Win32Window, ShortcutsChooseTheirItemsAndRaiseNoStep)
     EXPECT_EQ(boxes.seen.size(), 1u);
 }
 
-TEST_F(Win32Window, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
-{
-    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
-    key(VK_CONTROL, true);
-    key('Q', true);
-    EXPECT_TRUE(screen.finished());
-    EXPECT_TRUE(boxes.seen.empty());
-    EXPECT_EQ(state().cell, 0) << "no step ran";
-}
-
 TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
 {
     systemKey(VK_MENU);
@@ -388,19 +370,26 @@ TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
     EXPECT_TRUE(boxes.seen.empty());
 }
 
-TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
+TEST_F(Win32Window, EveryKeyReachesTheGameAsItsVirtualKeyCodeButTheMenusShortcuts)
 {
-    for (WPARAM modifier : {VK_CONTROL, VK_LWIN, VK_RWIN}) {
-        key(modifier);
-        EXPECT_TRUE(boxes.seen.empty()) << modifier;
-    }
+    std::vector<int> codes;
+    screen.deliver = [&](const Event& e) {
+        if (const auto* k = std::get_if<event::Key>(&e))
+            codes.push_back(k->code);
+        if (!std::holds_alternative<event::Menu>(e))
+            session.handle(e);
+    };
+    for (WPARAM code : {VK_CONTROL, VK_LWIN, VK_RWIN, VK_SHIFT})
+        key(code);
     systemKey(VK_MENU);
-    EXPECT_TRUE(boxes.seen.empty()) << "Alt";
-    EXPECT_EQ(state().cell, 0);
-    key(VK_SHIFT);
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, "Конец игры");
-    EXPECT_EQ(state().cell, 1);
+    key(VK_F1);
+    key(VK_F2);
+    key(VK_CONTROL, true);
+    key('Q', true);
+    key(VK_LEFT);
+    // F1, F2 and the Q of Ctrl+Q are the menu's accelerators; Alt, a system key, reaches the game too.
+    EXPECT_THAT(codes, ElementsAre(vk::Control, vk::LeftWindows, vk::RightWindows, vk::Shift, vk::Menu, vk::Control,
+                                   vk::Left));
 }
 
 TEST_F(Win32Window, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
@@ -449,60 +438,22 @@ TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompl
     EXPECT_FALSE(screen.timerRunning()) << "the first tick off the exit stops the timer";
 }
 
-TEST_F(Win32Window, ADoubleClickOnTheExitPictureShowsTheMines)
+TEST_F(Win32Window, OnlyTheLeftButtonsDoubleClickOnAPictureReachesTheGame)
 {
+    std::vector<Event> delivered;
+    screen.deliver = [&](const Event& e) {
+        delivered.push_back(e);
+        session.handle(e);
+    };
     key(VK_F2);
-    for (std::size_t i = 0; i < state().mines.size(); ++i)
-        state().mines[i] = static_cast<std::int16_t>(10 + i);
-    placeMinePictures(state(), values());
-    session.present();
-    SendMessageW(control(GameControl::exit1), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    for (std::size_t i = 0; i < std::size(kGameControls); ++i) {
-        if (kGameControls[i].picture == Asset::Mine) {
-            EXPECT_TRUE(shown(game().control(i))) << kGameControls[i].name;
-        }
-    }
-}
-
-TEST_F(Win32Window, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
-{
-    key(VK_F2);
-    state().mines = {};
-    state().mines[4] = 2;
-    key(VK_RIGHT);
-    ASSERT_THAT(shownMines(), ElementsAre("m5")) << "the hit shows its mine";
-    key(VK_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
-
-    for (std::size_t i = 0; i < state().mines.size(); ++i)
-        state().mines[i] = static_cast<std::int16_t>(10 + i);
-    placeMinePictures(state(), values());
-    session.present();
-    doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
-    ASSERT_EQ(shownMines().size(), 7u);
-    key(VK_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
-
-    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
-    state().mines = {0, 3, 17, 0, 44, 0, 9};
-    placeMinePictures(state(), values());
-    session.present();
-    doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
-    EXPECT_THAT(shownMines(), ElementsAre("m2", "m3", "m5", "m7"));
-}
-
-TEST_F(Win32Window, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
-{
-    key(VK_F2);
-    state().mines = {};
-    state().mines[2] = 9;
-    placeMinePictures(state(), values());
-    session.present();
+    delivered.clear();
     doubleClick(WM_RBUTTONDBLCLK, GameControl::exit1);
     doubleClick(WM_MBUTTONDBLCLK, GameControl::exit1);
-    EXPECT_THAT(shownMines(), ElementsAre());
+    EXPECT_TRUE(delivered.empty());
     doubleClick(WM_LBUTTONDBLCLK, GameControl::exit1);
-    EXPECT_THAT(shownMines(), ElementsAre("m3")) << "the left button's double click still shows them";
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<event::DoubleClick>(delivered[0]));
+    EXPECT_EQ(std::get<event::DoubleClick>(delivered[0]).control, GameControl::exit1);
 }
 
 // What a label's client area shows on the screen, as its window draws it with everything around it.
@@ -907,7 +858,7 @@ TEST(Win32Placement, AWindowLaidOutOffTheWorkAreaIsMovedJustEnoughToLieWithinIt)
         if (c.width < areaWidth) {
             RECT client;
             GetClientRect(window.hwnd(), &client);
-            EXPECT_EQ(client.right, px(layout.width, GetDpiForWindow(window.hwnd()))) << "the size stays as laid out";
+            EXPECT_EQ(client.right, pixels(layout.width, static_cast<int>(GetDpiForWindow(window.hwnd())))) << "the size stays as laid out";
         }
     }
 }

@@ -54,7 +54,7 @@ void expectBuiltAsLaidOut(const qt::Form& form, WindowId id, std::span<const Con
         QWidget* w = form.widget(i);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName().toStdString(), row.name);
-        EXPECT_EQ(w->geometry(), QRect(qt::px(row.left), qt::px(row.top), qt::px(row.width), qt::px(row.height)));
+        EXPECT_EQ(w->geometry(), QRect(testing::px(row.left), testing::px(row.top), testing::px(row.width), testing::px(row.height)));
         if (row.font.points > 0) {
             EXPECT_DOUBLE_EQ(w->font().pointSizeF(), row.font.points);
             EXPECT_TRUE(w->font().bold());
@@ -166,14 +166,14 @@ TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)
     key(Qt::Key_Right);
     key(Qt::Key_Down);
     EXPECT_EQ(state().cell, 9);
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1760), qt::px(1525)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1760), testing::px(1525)));
     EXPECT_EQ(label(GameControl::rmin)->text(), "Нет");
 
     state().mines[3] = 10;
     key(Qt::Key_Right);
     EXPECT_TRUE(control(GameControl::m4)->isVisible());
     EXPECT_EQ(label(GameControl::life)->text(), "4");
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1260), testing::px(1025)));
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -207,7 +207,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     for (int i = 0; i < 6; ++i)
         key(Qt::Key_Down);
     platform.whileOpen = [&](const Box&) {
-        EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(4260), qt::px(4025))) << "the smiley is on the exit";
+        EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(4260), testing::px(4025))) << "the smiley is on the exit";
         EXPECT_EQ(label(GameControl::Label2)->text(), "1");
     };
     for (int i = 0; i < 6; ++i)
@@ -219,7 +219,7 @@ TEST_F(Window, AGameIsPlayedToTheExitAndOnToTheNextLevel)
     EXPECT_EQ(label(GameControl::Label2)->text(), "2");
     EXPECT_EQ(label(GameControl::life)->text(), "4");
     EXPECT_FALSE(control(GameControl::m2)->isVisible());
-    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(qt::px(1260), qt::px(1025)));
+    EXPECT_EQ(control(GameControl::igrok)->pos(), QPoint(testing::px(1260), testing::px(1025)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.timer().isActive(); }, 1000)) << "and the next tick stops it";
 }
 
@@ -249,8 +249,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     qt::Form* entry = recordEntry();
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->windowTitle(), "Победа");
-    EXPECT_EQ(entry->size(), QSize(qt::px(5370), qt::px(2370)));
-    EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3510), qt::px(3525)));
+    EXPECT_EQ(entry->size(), QSize(testing::px(5370), testing::px(2370)));
+    EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3510), testing::px(3525)));
     EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(caption(entry->widget(RecordEntryControl::Label2)), "3");
     QApplication::setActiveWindow(entry);
@@ -277,8 +277,8 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(view->windowTitle(), "Победитель");
-    EXPECT_EQ(view->size(), QSize(qt::px(4860), qt::px(2010)));
-    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(qt::px(3675), qt::px(3780)));
+    EXPECT_EQ(view->size(), QSize(testing::px(4860), testing::px(2010)));
+    EXPECT_EQ(view->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3675), testing::px(3780)));
     WinnerViewWindow shown;
     shown.Label1.caption = "<b>Ёжик</b>";
     shown.Label2.caption = "3";
@@ -358,7 +358,7 @@ TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
         int follower;  // -1 when nothing follows it
         QRect laidOut, followerLaidOut;
     };
-    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(qt::px(l), qt::px(t), qt::px(w), qt::px(h)); };
+    const auto place = [](Twips l, Twips t, Twips w, Twips h) { return QRect(testing::px(l), testing::px(t), testing::px(w), testing::px(h)); };
     const Line lines[] = {
         {recordEntry(), int(RecordEntryControl::Label2), int(RecordEntryControl::Label3), place(2880, 360, 375, 255),
          place(3240, 360, 975, 255)},
@@ -512,82 +512,54 @@ bool endsTheProgram(QWidget& window, std::function<void()> how)
     return ended;
 }
 
-TEST_F(Commands, ANewGameHidesTheMinePicturesAHitOrTheDoubleClickShowed)
+TEST_F(Commands, OnlyTheLeftButtonsDoubleClickOnAPictureReachesTheGame)
 {
-    key(Qt::Key_F2);
-    state().mines = {0, 0, 0, 0, 2, 0, 0};
-    key(Qt::Key_Right);
-    ASSERT_TRUE(control(GameControl::m5)->isVisible()) << "the hit shows its mine";
-    const auto shownMines = [&] {
-        std::vector<int> shown;
-        for (std::size_t i = 0; i < std::size(kGameControls); ++i)
-            if (kGameControls[i].picture == Asset::Mine && control(i)->isVisible())
-                shown.push_back(kGameControls[i].name[1] - '0');
-        std::sort(shown.begin(), shown.end());
-        return shown;
+    std::vector<Event> delivered;
+    const auto game = screen.deliver;
+    screen.deliver = [&](const Event& e) {
+        delivered.push_back(e);
+        game(e);
     };
     key(Qt::Key_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after a hit";
-
-    state().mines = {0, 3, 17, 0, 44, 0, 9};
-    placeMinePictures(state(), values());
-    doubleClickExitPicture();
-    ASSERT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
-    key(Qt::Key_F2);
-    EXPECT_THAT(shownMines(), ElementsAre()) << "after the double click";
-
-    // The new game's mines, some of which lie in no cell: the double click shows the others and only them.
-    state().mines = {0, 3, 17, 0, 44, 0, 9};
-    placeMinePictures(state(), values());
-    doubleClickExitPicture();
-    EXPECT_THAT(shownMines(), ElementsAre(2, 3, 5, 7));
-}
-
-TEST_F(Commands, ARightOrMiddleDoubleClickOnTheExitShowsNothing)
-{
-    key(Qt::Key_F2);
-    state().mines = {0, 0, 9, 0, 0, 0, 0};
-    placeMinePictures(state(), values());
-    session.present();
+    delivered.clear();
+    QWindow* handle = window().windowHandle();
+    const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QWindow* handle = window().windowHandle();
-        const QPoint at = control(GameControl::exit1)->mapTo(&window(), QPoint(13, 13));
         QTest::mousePress(handle, button, {}, at);
         QTest::mouseRelease(handle, button, {}, at);
         QTest::mouseDClick(handle, button, {}, at);
         QTest::mouseRelease(handle, button, {}, at);
     }
-    for (const Picture& picture : values().minePictures)
-        EXPECT_FALSE(picture.visible);
+    EXPECT_TRUE(delivered.empty());
     doubleClickExitPicture();
-    EXPECT_TRUE(control(GameControl::m3)->isVisible()) << "the left button's double click still shows them";
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<event::DoubleClick>(delivered[0]));
+    EXPECT_EQ(std::get<event::DoubleClick>(delivered[0]).control, GameControl::exit1);
 }
 
-TEST_F(Commands, CtrlQBeforeTheFirstNewGameEndsTheProgramWithNoBox)
+TEST_F(Commands, EveryKeyReachesTheGameAsItsVirtualKeyCodeButTheMenusShortcuts)
 {
-    // Ctrl goes down first, alone: a step then would end a game that never started, and its box take the Q.
-    EXPECT_TRUE(endsTheProgram(window(), [&] {
-        QApplication::setActiveWindow(&window());
-        key(Qt::Key_Q, Qt::ControlModifier);
-    }));
-    EXPECT_TRUE(platform.boxes.empty());
-    EXPECT_EQ(state().cell, 0) << "no step ran";
-}
-
-TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
-{
-    for (Qt::Key modifier : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
-                             Qt::Key_Super_R}) {
-        // Sent as the window system would; QTest has no text for some of these keys.
-        QKeyEvent press(QEvent::KeyPress, modifier, Qt::NoModifier);
+    std::vector<int> codes;
+    const auto game = screen.deliver;
+    screen.deliver = [&](const Event& e) {
+        if (const auto* k = std::get_if<event::Key>(&e))
+            codes.push_back(k->code);
+        if (!std::holds_alternative<event::Menu>(e))
+            game(e);
+    };
+    // Sent as the window system would; QTest has no text for some of these keys.
+    for (Qt::Key k : {Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_Super_R}) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(&window(), &press);
-        EXPECT_TRUE(platform.boxes.empty()) << std::hex << modifier;
     }
-    EXPECT_EQ(state().cell, 0);
-    EXPECT_FALSE(control(GameControl::igrok)->isVisible());
+    key(Qt::Key_F1);
+    key(Qt::Key_F2);
+    key(Qt::Key_Q, Qt::ControlModifier);
+    key(Qt::Key_Left);
     key(Qt::Key_Shift);
-    EXPECT_THAT(platform.boxes, ElementsAre(Box{"GAME OVER", "Конец игры", BoxStyle::Warning}));
-    EXPECT_EQ(state().cell, 1);
+    // F1, F2 and the Q of Ctrl+Q are the menu's; the Ctrl before the Q goes down alone, as on a keyboard.
+    EXPECT_THAT(codes, ElementsAre(vk::Control, vk::Menu, vk::RightMenu, vk::LeftWindows, vk::LeftWindows,
+                                   vk::RightWindows, vk::Control, vk::Left, vk::Shift));
 }
 
 TEST_F(Commands, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)

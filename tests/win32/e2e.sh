@@ -1,7 +1,7 @@
 #!/bin/bash
 # trempal.exe played under Wine, as a player would: the window by its title, the field in a screenshot, the game
 # over box, the record entry and winner windows, the files in the per-user folder, Ctrl+Q.
-# tests/windows/run gives it WINEPREFIX, the build's private prefix, and DISPLAY, its private Xvfb.
+# tests/win32/run gives it WINEPREFIX, the build's private prefix, and DISPLAY, its private Xvfb.
 set -euo pipefail
 exe=$1
 : "${WINEPREFIX:?the private Wine prefix}" "${DISPLAY:?the private Xvfb}"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/layout.h"
+#include "window/win32/drawing.h"
 #include "window/win32/form.h"
 
 #include <windows.h>
