@@ -54,7 +54,7 @@ HMENU buildMenu(std::vector<ACCEL>& accelerators)
 
 }  // namespace
 
-Win32Screen::Win32Screen() = default;
+Win32Screen::Win32Screen(Speech speech) : speech_(std::move(speech)) {}
 
 Win32Screen::~Win32Screen()
 {
@@ -155,6 +155,8 @@ void Win32Screen::runTimer(bool running)
         KillTimer(main, kTimerId);
     timerRunning_ = running;
 }
+
+void Win32Screen::announce(std::string_view text) { speech_.say(form(WindowId::Game)->hwnd(), text); }
 
 void Win32Screen::quit()
 {

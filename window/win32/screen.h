@@ -4,6 +4,7 @@
 
 #include "core/screen.h"
 #include "window/win32/form.h"
+#include "window/win32/speech.h"
 
 #include <array>
 #include <memory>
@@ -12,7 +13,7 @@ namespace trempal::win32 {
 
 class Win32Screen final : public Screen {
 public:
-    Win32Screen();
+    explicit Win32Screen(Speech speech = Speech());
     ~Win32Screen() override;
     Win32Screen(const Win32Screen&) = delete;
     Win32Screen& operator=(const Win32Screen&) = delete;
@@ -35,6 +36,7 @@ public:
     void show(WindowId window, bool visible) override;
     void raise(WindowId window) override;
     void runTimer(bool running) override;
+    void announce(std::string_view text) override;
     void quit() override;
 
 private:
@@ -43,6 +45,7 @@ private:
 
     HACCEL accelerators_ = nullptr;
     std::array<std::unique_ptr<Form>, 3> forms_;  // by WindowId, so the record windows go before the main one
+    Speech speech_;
     bool timerRunning_ = false;
     bool finished_ = false;
 };
