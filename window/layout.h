@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace trempal {
@@ -35,7 +36,19 @@ struct ControlRow {
     // A label that shows a number: where the number is wider, it grows right to show it all, and the control
     // that follows it on its line moves right as far, so the line still reads as one.
     bool number = false;
+    // What a screen reader calls it: a picture this name; a label that shows a value this, then its caption, so
+    // the value is heard with what it counts. Empty: the caption alone.
+    std::string_view accessibleName = {};
 };
+
+// A control's accessible name while it shows `caption` (empty for a picture).
+inline std::string accessibleName(const ControlRow& row, std::string_view caption)
+{
+    std::string name(row.accessibleName);
+    if (!name.empty() && !caption.empty())
+        name += ' ';
+    return name.append(caption);
+}
 
 // The row that follows row `i` on its line, the nearest one right of it at the same top; rows.size() when none.
 constexpr std::size_t nextOnLine(std::span<const ControlRow> rows, std::size_t i)
@@ -56,27 +69,29 @@ struct WindowLayout {
     // that an overlapping label's box covers still shows whole.
     bool opaqueLabels;
     std::span<const ControlRow> controls;
+    // A screen reader tells the window as a dialog: a small window beside the game that asks or tells one thing.
+    bool dialog = false;
 };
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture        number
-    {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None},
+    // name     left  top   width height font         picture        number accessible name
+    {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None,   false, "Рядом мины:"},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
-    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true},
+    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true,  "Жизни:"},
     {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
-    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true},
+    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true,  "Уровень"},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
-    {"igrok",  1260, 1025, 390,  390,  kNoFont,    Asset::Player},
-    {"m1",     1320, 2580, 270,  270,  kNoFont,    Asset::Mine},
-    {"m3",     1320, 1580, 270,  270,  kNoFont,    Asset::Mine},
-    {"m5",     1820, 4080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m7",     1320, 3080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m2",     1320, 4080, 270,  270,  kNoFont,    Asset::Mine},
-    {"m4",     1320, 3580, 270,  270,  kNoFont,    Asset::Mine},
-    {"exit1",  4260, 4025, 390,  390,  kNoFont,    Asset::Exit},
-    {"m6",     1320, 2080, 270,  270,  kNoFont,    Asset::Mine},
-    {"Image1", 1200, 960,  3480, 3480, kNoFont,    Asset::Field},
+    {"igrok",  1260, 1025, 390,  390,  kNoFont,    Asset::Player, false, "Смайлик"},
+    {"m1",     1320, 2580, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"m3",     1320, 1580, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"m5",     1820, 4080, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"m7",     1320, 3080, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"m2",     1320, 4080, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"m4",     1320, 3580, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"exit1",  4260, 4025, 390,  390,  kNoFont,    Asset::Exit,   false, "Выход"},
+    {"m6",     1320, 2080, 270,  270,  kNoFont,    Asset::Mine,   false, "Мина"},
+    {"Image1", 1200, 960,  3480, 3480, kNoFont,    Asset::Field,  false, "Поле"},
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
     {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},
@@ -94,11 +109,11 @@ inline constexpr ControlRow kWinnerViewControls[] = {
 };
 
 inline constexpr WindowLayout kWindows[] = {
-    // by WindowId  caption            width height screen left, top  opaque labels
+    // by WindowId  caption            width height screen left, top  opaque labels        dialog
     {"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, true,  kGameControls},
     // Label1 of "Победа" reaches down over the top of Label4 and lies above it: neither may hide the other's text.
-    {"Победа",          5370, 2370, 3510, 3525, false, kRecordEntryControls},
-    {"Победитель",      4860, 2010, 3675, 3780, false, kWinnerViewControls},
+    {"Победа",          5370, 2370, 3510, 3525, false, kRecordEntryControls, true},
+    {"Победитель",      4860, 2010, 3675, 3780, false, kWinnerViewControls,  true},
 };
 // clang-format on
 

@@ -1,6 +1,8 @@
 // The widgets of a window, one for each row of its layout table, and the events the player raises on them.
 #include "window/qt/form.h"
 
+#include "window/qt/accessible.h"
+
 #include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
@@ -74,8 +76,16 @@ Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
         widget->setGeometry(px(row.left), px(row.top), px(row.width), px(row.height));
         if (row.font.points > 0)
             widget->setFont(qt::font(row.font));
+        if (!row.accessibleName.empty())
+            widget->setAccessibleName(text(trempal::accessibleName(row, {})));
         controls_[i] = {&row, widget};
     }
+    // A text box is named by the label before it, as Windows names one.
+    for (std::size_t i = 1; i < controls_.size(); ++i)
+        if (std::holds_alternative<const TextBox*>(values[i]) && std::holds_alternative<const Label*>(values[i - 1]))
+            static_cast<QLabel*>(controls_[i - 1].widget)->setBuddy(controls_[i].widget);
+    if (window.dialog)
+        exposeAsDialog(this);
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
             controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
@@ -160,6 +170,8 @@ void Form::show(const Control& c, const Label& label)
         widget->setText(caption);
         if (c.row->number)
             fitNumber(c);
+        if (!c.row->accessibleName.empty())
+            widget->setAccessibleName(text(trempal::accessibleName(*c.row, label.caption)));
     }
     widget->setVisible(label.visible);
 }
