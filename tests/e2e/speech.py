@@ -36,12 +36,15 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
         skip("the AT-SPI bus (at-spi2-core) is missing")
     if case == "said" and subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
         skip("pyatspi (python3-pyatspi) is missing")
-    os.environ["TREMPAL_PRIVATE_BUS"] = "1"
+    # The buses and the speech server keep their sockets in the runtime folder: one of this run's own, so that
+    # two runs side by side never meet.
+    work = tempfile.mkdtemp(prefix="trempal-speech-")
+    os.mkdir(os.path.join(work, "runtime"), 0o700)
+    os.environ.update(TREMPAL_PRIVATE_BUS=work, XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
     os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
 
-work = tempfile.mkdtemp(prefix="trempal-speech-")
-runtime = os.path.join(work, "runtime")
-os.mkdir(runtime, 0o700)
+work = os.environ["TREMPAL_PRIVATE_BUS"]
+runtime = os.environ["XDG_RUNTIME_DIR"]
 said_file = os.path.join(work, "said.txt")
 socket = os.path.join(runtime, "speechd.sock")
 children = []
@@ -124,11 +127,14 @@ subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus"
                 f"variant:boolean:{switch}"], check=True, capture_output=True)
 
 data = os.path.join(work, "data")
+# Under the sanitizers a leak inside the speech library is told by its name only when the slow unwinder walks
+# through glib, which keeps no frame pointers (tools/lsan.supp).
+sanitizers = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"} if "ASAN_OPTIONS" in os.environ else {}
 game = start([trempal], "trempal.log", XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime, SPEECHD_ADDRESS=address,
-             QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+             QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", **sanitizers)
 
 
-def window(title, seconds=5):
+def window(title, seconds=10):
     found = []
 
     def look():
@@ -169,7 +175,7 @@ def hear(pattern):
     def arrived():
         return len(read_said().splitlines()) > heard_lines
 
-    wait_for(f"a phrase like {pattern!r}", arrived, 5)
+    wait_for(f"a phrase like {pattern!r}", arrived)
     line = read_said().splitlines()[heard_lines]
     heard_lines += 1
     match = re.fullmatch(pattern, line)
@@ -278,6 +284,7 @@ while lives > 0:
         fail(f"no way to a mine in {sorted(mines)}")
     walk(to_mine[:-1])
     key, cell = to_mine[-1]
+    from_start = len(to_mine) == 1 and at == 1
     keys(key)
     hit = hear(f"Мина\\. Жизни: (-?\\d+)\\. {WORD}(\\. Ряд 1, столбец 1)?|{WORD}\\. {place(cell)}")
     if hit.group(1) is None:
@@ -285,18 +292,27 @@ while lives > 0:
         at = cell
         continue
     lives, at = int(hit.group(1)), 1
-    if (hit.group(2) is None) != (lives <= 0):
-        fail(f"heard {hit.group(0)!r}: the smiley goes back to the start while lives are left, and only then")
+    # Where the smiley went is said when it moved: back to the start while lives are left, from anywhere else.
+    if (hit.group(2) is not None) != (lives > 0 and not from_start):
+        fail(f"heard {hit.group(0)!r} after a hit from cell {'1' if from_start else 'beyond the start'}")
 keys("Return", to=window("^Конец игры$"))
 hear("Конец игры\\. Вы прошли до 2 уровня! Введите своё имя")
 
-# The winner view of the fresh table: no name, level 1.
+# The winner view of the fresh table: no name, level 1. Each list of the menu is a window while it is open.
+def shown():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "^trempal$"], capture_output=True, text=True)
+    return len(out.stdout.split())
+
+
 subprocess.run(["xdotool", "windowfocus", "--sync", main], check=True)
+before = shown()
 click(*menu_bar)
-time.sleep(0.3)
-for key in ("Down", "Down", "Right", "Return"):
+wait_for("the menu's list", lambda: shown() == before + 1)
+for key in ("Down", "Down", "Right"):
     subprocess.run(["xdotool", "key", key], check=True)
-    time.sleep(0.2)
+    time.sleep(0.1)
+wait_for("the list of Таблица победителя", lambda: shown() == before + 2)
+subprocess.run(["xdotool", "key", "Return"], check=True)
 hear("1 Раунд")
 window("^Победитель$")
 
@@ -335,7 +351,8 @@ keys("ctrl+q")
 wait_for("the end of the program after the speech server died", lambda: game.poll() is not None, 5)
 if game.returncode != 0:
     fail(f"the program ended with status {game.returncode}")
-log = open(os.path.join(work, "trempal.log")).read()
+# But for the sanitizers' count of the library leaks they were told to pass over.
+log = re.sub(r"-+\nSuppressions used:\n.*?-+\n\n?", "", open(os.path.join(work, "trempal.log")).read(), flags=re.S)
 if log:
     fail(f"the game wrote to its error output: {log!r}")
 print("PASS (said)")
