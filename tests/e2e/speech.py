@@ -29,7 +29,7 @@ def skip(why):
 
 case, trempal = sys.argv[1], sys.argv[2]
 if "TREMPAL_PRIVATE_BUS" not in os.environ:
-    for tool in ("Xvfb", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
+    for tool in ("Xvfb", "xdpyinfo", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             skip(f"{tool} is missing")
     if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
@@ -111,14 +111,32 @@ speechd = start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket,
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 address = f"unix_socket:{socket}"
 
-# A private X server; it picks a free display and writes its number.
-read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                         "-noreset"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-children.insert(0, xvfb)
-os.close(write_end)
-os.environ["DISPLAY"] = ":" + os.read(read_end, 16).decode().strip()
-os.close(read_end)
+# A private X server on a display of this case's own range that no other server holds, the lock file naming ours:
+# servers of the cases side by side that tried one display at once could remove each other's socket.
+def start_x():
+    first = 150 if case == "said" else 170
+    for n in range(first, first + 20):
+        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            try:
+                ours = open(f"/tmp/.X{n}-lock").read().strip() == str(xvfb.pid)
+            except OSError:
+                ours = False
+            if ours and subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0:
+                children.insert(0, xvfb)
+                return f":{n}"
+            if xvfb.poll() is not None:
+                break
+            time.sleep(0.1)
+        xvfb.kill()
+        xvfb.wait()
+    fail(f"no display from :{first} to :{first + 19} was free for Xvfb")
+
+
+os.environ["DISPLAY"] = start_x()
 
 # The desktop's switch, as a screen reader sets it when it starts.
 switch = "true" if case == "said" else "false"
