@@ -283,14 +283,18 @@ LRESULT Window::message(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
-    : Window(windowLayout(id), menu, showsPictures(values)), id_(id)
+Form::Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu)
+    : Window(windowLayout(id), menu, showsPictures(values)), id_(id), accessible_(accessible)
 {
     const WindowLayout& window = windowLayout(id);
     for (std::size_t i = 0; i < values.size(); ++i) {
         HWND made = make(values[i], kFirstId + static_cast<int>(i), hwnd(), window.opaqueLabels);
         controls_.push_back({&window.controls[i], made, values[i].index(), {}});
+        if (!window.controls[i].accessibleName.empty())
+            accessible_.name(made, accessibleName(window.controls[i], {}));
     }
+    if (window.dialog)
+        accessible_.dialog(hwnd());
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
             controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
@@ -312,6 +316,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
 
 Form::~Form()
 {
+    for (const Control& c : controls_)
+        accessible_.forget(c.hwnd);
+    accessible_.forget(hwnd());
     destroy();
     clearResources();
 }
@@ -400,6 +407,12 @@ void Form::set(Control& c, const Label& label)
         c.caption = std::move(caption);
         if (c.row->number)
             fitNumber(c);
+        if (!c.row->accessibleName.empty())
+            accessible_.name(c.hwnd, accessibleName(*c.row, label.caption));
+        // A text box is named by the label before it. The system finds that label by the stacking order; it is
+        // said outright too, so the name holds wherever a screen reader looks.
+        if (const Control* box = &c + 1; box < controls_.data() + controls_.size() && box->kind == kTextBox)
+            accessible_.name(box->hwnd, accessibleName(*c.row, label.caption));
         if (!windowLayout(id_).opaqueLabels)
             repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
     }

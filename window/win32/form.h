@@ -3,6 +3,7 @@
 
 #include "core/events.h"
 #include "window/layout.h"
+#include "window/win32/accessible.h"
 #include "window/win32/platform.h"
 
 #include <windows.h>
@@ -61,7 +62,8 @@ private:
 // A window of the game: one control for each row of its layout table.
 class Form final : public Window {
 public:
-    Form(WindowId id, std::span<const ControlValue> values, HMENU menu = nullptr);
+    // `accessible` tells a screen reader what the controls are; it outlives the window.
+    Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu = nullptr);
     ~Form() override;
 
     // Brings every control to the value of the same index.
@@ -96,6 +98,7 @@ private:
     void clearResources();
 
     WindowId id_;
+    Accessible& accessible_;
     std::vector<Control> controls_;         // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                    // at dpi()

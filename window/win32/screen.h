@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/screen.h"
+#include "window/win32/accessible.h"
 #include "window/win32/form.h"
 #include "window/win32/speech.h"
 
@@ -13,7 +14,7 @@ namespace trempal::win32 {
 
 class Win32Screen final : public Screen {
 public:
-    explicit Win32Screen(Speech speech = Speech());
+    explicit Win32Screen(Speech speech = Speech(), Accessible accessible = Accessible());
     ~Win32Screen() override;
     Win32Screen(const Win32Screen&) = delete;
     Win32Screen& operator=(const Win32Screen&) = delete;
@@ -44,6 +45,7 @@ private:
     void send(const Event& event);
 
     HACCEL accelerators_ = nullptr;
+    Accessible accessible_;  // before the windows, which tell it of their controls until they go
     std::array<std::unique_ptr<Form>, 3> forms_;  // by WindowId, so the record windows go before the main one
     Speech speech_;
     bool timerRunning_ = false;
