@@ -1,12 +1,14 @@
 // Draws the game's pictures and program icons and writes them into the folder given as the only argument.
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -325,113 +327,16 @@ Bytes bmpFile(const Picture& picture)
     return out;
 }
 
-// One icon image: the colour bitmap, then the mask that lets the desktop show through.
-Bytes iconImage(const IndexedPicture& icon, int bitsPerPixel, const std::vector<Rgb>& palette)
+// zlib at its best level: one zlib gives the same bytes for the same pixels, so a redraw can be checked byte for byte.
+Bytes zlibCompressed(const Bytes& data)
 {
-    const int colourRow = paddedRowBytes(icon.width, bitsPerPixel);
-    const int maskRow = paddedRowBytes(icon.width, 1);
-    Bytes out;
-    putInfoHeader(out, icon.width, icon.height * 2, bitsPerPixel,
-                  static_cast<std::uint32_t>((colourRow + maskRow) * icon.height));
-    for (const Rgb& c : palette)
-        out.insert(out.end(), {c.b, c.g, c.r, 0});
-
-    const auto packRows = [&](int bits, int rowBytes, auto valueAt) {
-        for (int y = icon.height - 1; y >= 0; --y) {
-            Bytes row(static_cast<std::size_t>(rowBytes), 0);
-            for (int x = 0; x < icon.width; ++x) {
-                const int bit = x * bits;
-                const int shift = 8 - bits - bit % 8;
-                row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(valueAt(x, y) << shift);
-            }
-            out.insert(out.end(), row.begin(), row.end());
-        }
-    };
-    // Clear pixels stay black underneath: AND with the desktop, then XOR with nothing.
-    packRows(bitsPerPixel, colourRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 0 : icon.at(x, y); });
-    packRows(1, maskRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 1 : 0; });
-    return out;
-}
-
-struct IconEntry {
-    const IndexedPicture* picture;
-    int bitsPerPixel;
-    std::vector<Rgb> palette;
-};
-
-Bytes icoFile(const std::vector<IconEntry>& entries)
-{
-    std::vector<Bytes> images;
-    for (const IconEntry& e : entries)
-        images.push_back(iconImage(*e.picture, e.bitsPerPixel, e.palette));
-
-    Bytes out;
-    putLe16(out, 0);
-    putLe16(out, 1);
-    putLe16(out, static_cast<std::uint32_t>(entries.size()));
-    auto offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const IconEntry& e = entries[i];
-        out.push_back(static_cast<std::uint8_t>(e.picture->width));
-        out.push_back(static_cast<std::uint8_t>(e.picture->height));
-        out.push_back(static_cast<std::uint8_t>(e.palette.size()));
-        out.push_back(0);
-        putLe16(out, 1);
-        putLe16(out, static_cast<std::uint32_t>(e.bitsPerPixel));
-        putLe32(out, static_cast<std::uint32_t>(images[i].size()));
-        putLe32(out, offset);
-        offset += static_cast<std::uint32_t>(images[i].size());
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        std::cerr << "trempal-assets: zlib cannot compress " << data.size() << " bytes\n";
+        std::exit(1);
     }
-    for (const Bytes& image : images)
-        out.insert(out.end(), image.begin(), image.end());
-    return out;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(const Bytes& data)
-{
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
-
-// Stored deflate blocks keep the writer a few lines long; only the larger icons pay for it in bytes.
-Bytes zlibStored(const Bytes& data)
-{
-    constexpr std::size_t kMaxBlock = 65535;
-    Bytes out{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t length = std::min(kMaxBlock, data.size() - pos);
-        out.push_back(pos + length == data.size() ? 1 : 0);
-        putLe16(out, static_cast<std::uint32_t>(length));
-        putLe16(out, static_cast<std::uint32_t>(~length & 0xFFFF));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
-                   data.begin() + static_cast<std::ptrdiff_t>(pos + length));
-        pos += length;
-    } while (pos < data.size());
-    putBe32(out, adler32(data));
+    out.resize(size);
     return out;
 }
 
@@ -441,7 +346,7 @@ void putChunk(Bytes& out, const char (&type)[5], const Bytes& body)
     const std::size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    putBe32(out, crc32(out.data() + start, out.size() - start));
+    putBe32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 Bytes pngFile(const IndexedPicture& icon)
@@ -467,8 +372,71 @@ Bytes pngFile(const IndexedPicture& icon)
 
     Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", zlibStored(scanlines));
+    putChunk(out, "IDAT", zlibCompressed(scanlines));
     putChunk(out, "IEND", {});
+    return out;
+}
+
+// One icon image as the icon file stores it: its side (256 is written as 0), its colours (0 for more than 255) and
+// bits per pixel, and its bytes.
+struct IconImage {
+    int side;
+    int colours;
+    int bitsPerPixel;
+    Bytes bytes;
+};
+
+// A bitmap image: the colour bitmap, then the mask that lets the desktop show through.
+IconImage bitmapIconImage(const IndexedPicture& icon, int bitsPerPixel, const std::vector<Rgb>& palette)
+{
+    const int colourRow = paddedRowBytes(icon.width, bitsPerPixel);
+    const int maskRow = paddedRowBytes(icon.width, 1);
+    Bytes out;
+    putInfoHeader(out, icon.width, icon.height * 2, bitsPerPixel,
+                  static_cast<std::uint32_t>((colourRow + maskRow) * icon.height));
+    for (const Rgb& c : palette)
+        out.insert(out.end(), {c.b, c.g, c.r, 0});
+
+    const auto packRows = [&](int bits, int rowBytes, auto valueAt) {
+        for (int y = icon.height - 1; y >= 0; --y) {
+            Bytes row(static_cast<std::size_t>(rowBytes), 0);
+            for (int x = 0; x < icon.width; ++x) {
+                const int bit = x * bits;
+                const int shift = 8 - bits - bit % 8;
+                row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(valueAt(x, y) << shift);
+            }
+            out.insert(out.end(), row.begin(), row.end());
+        }
+    };
+    // Clear pixels stay black underneath: AND with the desktop, then XOR with nothing.
+    packRows(bitsPerPixel, colourRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 0 : icon.at(x, y); });
+    packRows(1, maskRow, [&](int x, int y) { return icon.at(x, y) == kClear ? 1 : 0; });
+    return {icon.width, static_cast<int>(palette.size()), bitsPerPixel, out};
+}
+
+// Windows takes a PNG file whole as an icon image: at 256 pixels about a kilobyte, against 40 KB of bitmap.
+IconImage pngIconImage(const IndexedPicture& icon) { return {icon.width, 0, 32, pngFile(icon)}; }
+
+Bytes icoFile(const std::vector<IconImage>& images)
+{
+    Bytes out;
+    putLe16(out, 0);
+    putLe16(out, 1);
+    putLe16(out, static_cast<std::uint32_t>(images.size()));
+    auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (const IconImage& image : images) {
+        out.push_back(static_cast<std::uint8_t>(image.side));
+        out.push_back(static_cast<std::uint8_t>(image.side));
+        out.push_back(static_cast<std::uint8_t>(image.colours));
+        out.push_back(0);
+        putLe16(out, 1);
+        putLe16(out, static_cast<std::uint32_t>(image.bitsPerPixel));
+        putLe32(out, static_cast<std::uint32_t>(image.bytes.size()));
+        putLe32(out, offset);
+        offset += static_cast<std::uint32_t>(image.bytes.size());
+    }
+    for (const IconImage& image : images)
+        out.insert(out.end(), image.bytes.begin(), image.bytes.end());
     return out;
 }
 
@@ -497,15 +465,18 @@ int main(int argc, char** argv)
     const IndexedPicture icon16 = drawIcon(16, {1, 13, 1, 4, 13, 11, 2, 1});
     const IndexedPicture icon32 = drawIcon(32, {2, 27, 2, 7, 27, 22, 4, 2});
     const IndexedPicture icon48 = drawIcon(48, {3, 41, 3, 11, 41, 33, 6, 3});
-    const IndexedPicture mono32 = toMonochrome(icon32);
+    const IndexedPicture icon256 = scaledUp(icon32, 8);
     const std::vector<Rgb> palette16(kPalette16.begin(), kPalette16.end());
 
     bool ok = writeFile(folder / "field.bmp", bmpFile(drawField())) &&
               writeFile(folder / "player.bmp", bmpFile(drawPlayer())) &&
               writeFile(folder / "mine.bmp", bmpFile(drawMine())) &&
               writeFile(folder / "exit.bmp", bmpFile(drawExit())) &&
-              writeFile(folder / "trempal.ico",
-                        icoFile({{&mono32, 1, {kBlack, kWhite}}, {&icon32, 4, palette16}, {&icon16, 4, palette16}}));
+              writeFile(folder / "trempal.ico", icoFile({bitmapIconImage(toMonochrome(icon32), 1, {kBlack, kWhite}),
+                                                         bitmapIconImage(icon32, 4, palette16),
+                                                         bitmapIconImage(icon16, 4, palette16),
+                                                         bitmapIconImage(icon48, 4, palette16),
+                                                         pngIconImage(icon256)}));
 
     const std::pair<int, IndexedPicture> pngs[] = {
         {16, icon16},
@@ -513,7 +484,7 @@ int main(int argc, char** argv)
         {48, icon48},
         {64, scaledUp(icon32, 2)},
         {128, scaledUp(icon32, 4)},
-        {256, scaledUp(icon32, 8)},
+        {256, icon256},
     };
     for (const auto& [size, picture] : pngs) {
         const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);

@@ -1,6 +1,7 @@
 // Starts one program, times it to the X map of its main window, samples its peak memory and idle cost, and ends it.
 //
-// Usage: measure_window SETTLE_MS IDLE_MS PROGRAM [ARG...]; prints one line of key=value figures.
+// Usage: measure_window SETTLE_MS IDLE_MS PROGRAM [ARG...]; prints one line of key=value figures, the program's
+// PID first.
 //
 // Start-up is the time from just before fork() to the MapNotify of the program's first top-level window (a
 // child of the root window that is not override-redirect and whose _NET_WM_PID is the child's), which this
@@ -171,8 +172,8 @@ int main(int argc, char* argv[])
     xcb_disconnect(x);
 
     const double seconds = std::chrono::duration<double>(idle).count();
-    std::printf("startup_ms=%.2f peak_mib=%.2f idle_cpu_pct=%.3f idle_wakeups_per_s=%.2f\n",
-                std::chrono::duration<double, std::milli>(mapped - start).count(), peak / 1024.0,
+    std::printf("pid=%d startup_ms=%.2f peak_mib=%.2f idle_cpu_pct=%.3f idle_wakeups_per_s=%.2f\n",
+                static_cast<int>(pid), std::chrono::duration<double, std::milli>(mapped - start).count(), peak / 1024.0,
                 (after.runNs - before.runNs) / 1e9 / seconds * 100, (after.switches - before.switches) / seconds);
     return 0;
 }

@@ -1,7 +1,7 @@
 // The winners' table's share of two events, on the real disk: a game over's read of the level and an OK's
 // commit of the pair, with its lock and its flushes.
-#include "records/record_store.h"
-#include "support/fake_platform.h"
+#include "store/record_store.h"
+#include "support/scratch_table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@ using testing::ScratchFolder;
 struct Table {
     ScratchFolder scratch;
     RecordStore store{[folder = (scratch.path() / "trempal").string()] { return folder; }};
-    Table() { store.store("12", "Вася"); }
+    Table() { store.store(12, "Вася"); }
 };
 
 void gameOverRead(benchmark::State& state)
@@ -31,7 +31,7 @@ void okCommit(benchmark::State& state)
     Table t;
     std::int16_t level = 13;
     for (auto _ : state)
-        if (t.store.store(std::to_string(level++ % 1000), "Петя"))
+        if (t.store.store(static_cast<std::int16_t>(level++ % 1000), "Петя"))
             state.SkipWithError("a store failed");
 }
 BENCHMARK(okCommit)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,7 @@ void tickOffTheExit(benchmark::State& state)
         tick(g.game);
         benchmark::DoNotOptimize(g.game.window.Timer1.enabled);
     }
-    if (g.game.window.Timer1.enabled || !g.platform.boxes.empty())
+    if (g.game.window.Timer1.enabled || !g.shell.boxes.empty())
         state.SkipWithError("the tick did not stop the timer, or completed a level");
 }
 BENCHMARK(tickOffTheExit);
@@ -52,7 +52,7 @@ void newGameFromTheMenu(benchmark::State& state)
     GameUnderWay g;
     for (auto _ : state) {
         // A new clock reading each time, as the player's F2 would bring, so each game draws its own mines.
-        g.platform.clock += 0.37;
+        g.shell.clock += 0.37;
         newGame(g.game);
         benchmark::DoNotOptimize(g.game.state.mines[6]);
     }

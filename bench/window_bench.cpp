@@ -1,5 +1,5 @@
 // One key press through the Qt window with its repaint, and the benchmark main, which makes the QApplication.
-#include "support/qt_game.h"
+#include "game_walk.h"
 
 #include <QApplication>
 #include <QTest>
@@ -23,12 +23,7 @@ void keyPressWithRepaint(benchmark::State& state)
         state.SkipWithError("the window was never exposed");
         return;
     }
-    g.session.handle(event::Menu{Command::NewGame});
-    // Mines far from the walk along the top row, so no step costs a life and no box stops the loop.
-    GameState& game = g.state();
-    game.mines = {36, 37, 38, 39, 40, 41, 42};
-    placeMinePictures(game, g.values());
-    g.session.present();
+    bench::startWalkableGame(g);
 
     Qt::Key key = Qt::Key_Right;
     for (auto _ : state) {
@@ -36,7 +31,7 @@ void keyPressWithRepaint(benchmark::State& state)
         window.repaint();
         key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
     }
-    if (game.lives != 5 || game.cell > 2)
+    if (!bench::walkedSafely(g))
         state.SkipWithError("the walk left the top row or lost a life");
 }
 BENCHMARK(keyPressWithRepaint)->ArgName("speech")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -48,7 +43,7 @@ int main(int argc, char* argv[])
 {
     // No display is needed: the offscreen platform, unless the caller asked for another.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(trempal::qt::kScaling);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

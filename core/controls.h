@@ -67,6 +67,7 @@ inline constexpr int LeftControl = 162;
 inline constexpr int RightControl = 163;
 inline constexpr int LeftMenu = 164;
 inline constexpr int RightMenu = 165;  // right Alt, AltGr
+inline constexpr int F10 = 121;        // the menu's key, as Alt is
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.

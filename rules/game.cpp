@@ -55,7 +55,7 @@ void showThePlay(GameWindow& w)
 // New mines for a level that starts with the player on the start cell, and the word for that cell.
 void layMines(Game& g)
 {
-    drawMines(g.state, static_cast<float>(g.platform.timeOfDay()));
+    drawMines(g.state, static_cast<float>(g.shell.timeOfDay()));
     placeMinePictures(g.state, g.window);
     g.window.rmin.caption = proximityWord(g.state, kStartCell);
 }
@@ -114,7 +114,7 @@ void gameOver(Game& g)
     GameState& s = g.state;
     GameWindow& w = g.window;
 
-    g.platform.messageBox("GAME OVER", "Конец игры", BoxStyle::Warning);
+    g.shell.presentThenBox("GAME OVER", "Конец игры", BoxStyle::Warning);
     putPlayerOnStart(s);
     s.lives = 3;
     w.Label2.caption = decimal(s.level);
@@ -160,7 +160,7 @@ void tick(Game& g)
     if (g.completing)
         return;
     g.completing = true;
-    g.platform.messageBox("Уровень пройден!", "Выход", BoxStyle::Warning);
+    g.shell.presentThenBox("Уровень пройден!", "Выход", BoxStyle::Warning);
 
     if (s.level < INT16_MAX)
         s.level = i16(s.level + 1);

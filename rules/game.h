@@ -1,12 +1,13 @@
 // The rules of the game: its state, and one function for each event that changes it.
 #pragma once
 
-#include "core/platform.h"
+#include "core/controls.h"
 #include "core/windows.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace trempal {
 
@@ -23,6 +24,17 @@ struct GameState {
     std::int16_t winnerLevel = 0;
 };
 
+// What the rules ask of the game around them: the clock, and a modal box that the player sees over the windows as
+// the rules have left them, so the screen is brought up to the values first.
+class GameShell {
+public:
+    virtual ~GameShell() = default;
+    // Returns when the player presses OK; until then no window of the game takes a key or a menu command.
+    virtual void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) = 0;
+    // Seconds since local midnight, with their fraction.
+    virtual double timeOfDay() = 0;
+};
+
 // What the end of a game needs from the winners' table, which lives outside the rules.
 class WinnersTable {
 public:
@@ -35,11 +47,11 @@ public:
 
 // The main window as the rules see it: its variables, its controls and what it asks of the world outside.
 struct Game {
-    Game(Platform& platform, WinnersTable& table) : platform(platform), table(table) {}
+    Game(GameShell& shell, WinnersTable& table) : shell(shell), table(table) {}
 
     GameState state;
     GameWindow window;
-    Platform& platform;
+    GameShell& shell;
     WinnersTable& table;
     bool completing = false;  // a level completion is waiting in its message box
 };

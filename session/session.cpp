@@ -34,17 +34,19 @@ void Session::handle(const Event& event)
 namespace {
 
 // Ctrl, Alt (AltGr arrives as Ctrl and right Alt) and the Windows keys, each as itself and as its left and right
-// key. Shift is not among them: the game takes it as a key like any other.
-constexpr int kShortcutModifiers[] = {vk::Control,      vk::Menu,     vk::LeftControl, vk::RightControl,
-                                      vk::LeftMenu,     vk::RightMenu, vk::LeftWindows, vk::RightWindows};
+// key, begin a shortcut; F10 opens the menu, as Alt does. Shift is not among them: the game takes it as a key like
+// any other.
+constexpr int kKeysOfShortcutsAndMenu[] = {vk::Control,  vk::Menu,      vk::LeftControl, vk::RightControl, vk::LeftMenu,
+                                           vk::RightMenu, vk::LeftWindows, vk::RightWindows, vk::F10};
 
 }  // namespace
 
 void Session::on(const event::Key& e)
 {
-    // Pressed alone it is the first half of a shortcut, and a step now would end a game that never started
-    // before the shortcut's own key arrives.
-    if (std::find(std::begin(kShortcutModifiers), std::end(kShortcutModifiers), e.code) != std::end(kShortcutModifiers))
+    // Pressed alone it is the first half of a shortcut or the way into the menu, and a step now would end a game
+    // that never started before the player's choice arrives.
+    if (std::find(std::begin(kKeysOfShortcutsAndMenu), std::end(kKeysOfShortcutsAndMenu), e.code) !=
+        std::end(kKeysOfShortcutsAndMenu))
         return;
     change_ = {Change::Step, e.code};
     step(game_, e.code);
@@ -67,7 +69,7 @@ void Session::on(const event::Menu& e)
         break;
     case Command::ResetTable: records_.resetTable(); break;
     case Command::About:
-        messageBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
+        presentThenBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
         break;
     case Command::Exit:
         // Straight out: no window is asked to close, so no further handler runs.
@@ -157,7 +159,7 @@ void Session::speak()
 
 // What led to the box is said before it opens; a screen reader reads the box itself, and what the box's OK
 // brings is said after it.
-void Session::messageBox(std::string_view text, std::string_view title, BoxStyle style)
+void Session::presentThenBox(std::string_view text, std::string_view title, BoxStyle style)
 {
     present();
     speak();

@@ -8,13 +8,13 @@
 #include "core/events.h"
 #include "core/platform.h"
 #include "core/screen.h"
-#include "records/record_windows.h"
 #include "rules/game.h"
+#include "session/record_windows.h"
 #include "session/speech.h"
 
 namespace trempal {
 
-class Session final : private Platform {
+class Session final : private GameShell {
 public:
     // `store` holds the winners' table; `platform` shows the boxes and tells the time.
     Session(Platform& platform, RecordStore& store, Screen& screen);
@@ -45,8 +45,9 @@ private:
     // Tells the screen in words what changed since it was last told, as it is now shown.
     void speak();
 
-    // What the rules and the winners' table ask of the outside: the same, but a box first shows where things stand.
-    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
+    // The boxes of the rules, the record windows and the About command: the screen brought to the values, then
+    // the platform's box over it.
+    void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
 
     struct Shown {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/windows.h"
-#include "records/record_windows.h"
+#include "session/record_windows.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Keeps the folders' includes pointing down: each folder includes only itself and the folders below it, and no
-# toolkit header reaches below the front ends. Usage: tests/includes.sh SOURCE_FOLDER
+# Keeps the folders' includes pointing down: core at the bottom, the rules and the store side by side above it
+# (neither includes the other), then the session, then the front ends; and no toolkit header reaches below the
+# front ends. Usage: tests/includes.sh SOURCE_FOLDER
 set -eu
 cd "$1"
 status=0
@@ -10,15 +11,15 @@ allowed() {
     case "$1" in
         core) echo "core" ;;
         rules) echo "core rules" ;;
-        records) echo "core rules records" ;;
-        session) echo "core rules records session" ;;
-        window/qt) echo "core rules records session window window/qt" ;;
-        window/win32) echo "core rules records session window window/win32" ;;
+        store) echo "core store" ;;
+        session) echo "core rules store session" ;;
+        window/qt) echo "core rules store session window window/qt" ;;
+        window/win32) echo "core rules store session window window/win32" ;;
         window) echo "core window" ;;
     esac
 }
 
-for folder in core rules records session window window/qt window/win32; do
+for folder in core rules store session window window/qt window/win32; do
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -f "$file" ] || continue
         grep -o '^#include "[^"]*"' "$file" | sed 's/^#include "\(.*\)"$/\1/' | while read -r included; do
@@ -30,10 +31,10 @@ for folder in core rules records session window window/qt window/win32; do
                 echo x >> "${TMPDIR:-/tmp}/includes.$$"
             fi
         done
-        # The Win32 file calls of the records are the system's, not a toolkit's.
+        # The store's Win32 file calls are the system's, not a toolkit's.
         case "$folder:$file" in
             window/*) ;;
-            records:*_win32.cpp) ;;
+            store:*_win32.cpp) ;;
             *) if grep -nE '^#include <(Q[A-Za-z]*|windows\.h|shlobj\.h)>' "$file"; then
                    echo "$file: a toolkit header below the front ends"
                    echo x >> "${TMPDIR:-/tmp}/includes.$$"

@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "core/windows.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -118,6 +119,25 @@ inline constexpr WindowLayout kWindows[] = {
 // clang-format on
 
 inline constexpr const WindowLayout& windowLayout(WindowId window) { return kWindows[static_cast<int>(window)]; }
+
+// A rectangle on the screen in a front end's pixels: a window with its frame, or the part of a screen that windows
+// may take (the screen less its panels and task bar).
+struct ScreenRect {
+    int left, top, width, height;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// Where a window laid out at `window` stands so that all of it lies within `available`: moved just as far as it
+// must, each way on its own, and to the area's left or top edge along a side where it is larger than the area. At
+// the usual screen sizes every window is well within, and nothing moves.
+constexpr ScreenRect keptWithin(ScreenRect window, ScreenRect available)
+{
+    const auto along = [](int at, int size, int start, int length) {
+        return std::max(start, std::min(at, start + length - size));
+    };
+    return {along(window.left, window.width, available.left, available.width),
+            along(window.top, window.height, available.top, available.height), window.width, window.height};
+}
 
 // The menu tree in the order it shows. An item with neither a command nor a shortcut opens a list.
 struct MenuItem {

@@ -1,5 +1,6 @@
 // Checks the committed pictures and icons against the game's design and against the generator that drew them.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -279,7 +280,7 @@ TEST(Pictures, PlayerAndExitShareTheirWhiteCorners)
         ASSERT_EQ(player.pixels[i] == kWhite, exit.pixels[i] == kWhite) << "pixel " << i % 26 << ',' << i / 26;
 }
 
-// --- Icons -------------------------------------------------------------------------------------
+// --- Bitmaps in the icon file ----------------------------------------------------------------
 
 struct IconImage {
     Image colours;            // what the bitmap holds, even under the mask
@@ -345,37 +346,176 @@ struct IcoFile {
     }
 };
 
-TEST(Icon, HoldsThreeImagesWithTheirSizesAndDepths)
+// --- PNG -------------------------------------------------------------------------------------
+
+const int kPngSides[] = {16, 32, 48, 64, 128, 256};
+
+fs::path pngPath(int side)
+{
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    return kAssets / "icons" / size / "apps" / "io.github.trempal.Trempal.png";
+}
+
+struct Png {
+    Image image;
+    std::size_t compressedBytes = 0;  // of the pixel data, in the IDAT chunks
+    std::size_t rawBytes = 0;         // of the same data unpacked: the rows with their filter bytes
+};
+
+// Reads our own PNGs: RGBA, unfiltered rows, one zlib stream. Anything else fails the test.
+Png decodePng(const Bytes& b)
+{
+    const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(b.size() > signature.size() && std::equal(signature.begin(), signature.end(), b.begin()))
+        << "signature";
+
+    Png png;
+    Image& image = png.image;
+    Bytes zlib;
+    std::vector<std::string> chunks;
+    for (std::size_t at = 8; at + 12 <= b.size();) {
+        const std::uint32_t length = be32(b, at);
+        if (at + 12 + length > b.size())
+            break;
+        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        chunks.push_back(type);
+        EXPECT_EQ(be32(b, at + 8 + length), crc32(0, b.data() + at + 4, 4 + length)) << type << " checksum";
+        if (type == "IHDR") {
+            image.width = static_cast<int>(be32(b, at + 8));
+            image.height = static_cast<int>(be32(b, at + 12));
+            EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                            b.begin() + static_cast<std::ptrdiff_t>(at + 21)),
+                      (Bytes{8, 6, 0, 0, 0}))
+                << "8-bit RGBA, not interlaced";
+        } else if (type == "IDAT") {
+            zlib.insert(zlib.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        at += 12 + length;
+    }
+    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    png.compressedBytes = zlib.size();
+
+    const std::size_t stride = 1 + 4 * static_cast<std::size_t>(image.width);
+    png.rawBytes = stride * static_cast<std::size_t>(image.height);
+    // One byte more than the rows need, so that a stream holding more than the rows shows as a wrong size.
+    Bytes raw(png.rawBytes + 1);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, zlib.data(), static_cast<uLong>(zlib.size())) != Z_OK ||
+        rawSize != png.rawBytes) {
+        ADD_FAILURE() << "the pixel data is no zlib stream of " << png.rawBytes << " bytes";
+        return {};
+    }
+    for (std::size_t row = 0; row < png.rawBytes; row += stride) {
+        EXPECT_EQ(raw[row], 0) << "row filter";
+        for (std::size_t p = row + 1; p < row + stride; p += 4)
+            image.pixels.push_back({raw[p], raw[p + 1], raw[p + 2], raw[p + 3]});
+    }
+    return png;
+}
+
+Image loadPng(int side) { return decodePng(readFile(pngPath(side))).image; }
+
+TEST(Png, EachSizeDecodesToItsDimensions)
+{
+    for (int side : kPngSides) {
+        SCOPED_TRACE(side);
+        const Image png = loadPng(side);
+        EXPECT_EQ(png.width, side);
+        EXPECT_EQ(png.height, side);
+        EXPECT_EQ(png.pixels.size(), static_cast<std::size_t>(side * side));
+    }
+}
+
+// Pixel art of a few flat colours packs into a small part of its rows; stored blocks would take more than the rows.
+TEST(Png, PixelDataIsCompressed)
+{
+    for (int side : kPngSides) {
+        const Png png = decodePng(readFile(pngPath(side)));
+        EXPECT_LT(png.compressedBytes * 4, png.rawBytes)
+            << side << " pixels: " << png.compressedBytes << " of " << png.rawBytes << " bytes";
+    }
+}
+
+Image scaledUp(const Image& source, int factor)
+{
+    Image result{source.width * factor, source.height * factor, {}};
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < result.width; ++x)
+            result.pixels.push_back(source.at(x / factor, y / factor));
+    return result;
+}
+
+TEST(Png, LargerSizesAreThe32PixelDrawingScaledByWholeFactors)
+{
+    const Image png32 = loadPng(32);
+    for (int factor : {2, 4, 8})
+        EXPECT_TRUE(loadPng(32 * factor) == scaledUp(png32, factor)) << "32 pixels times " << factor;
+}
+
+// Only the window's own colours, so no size of the icon picks up stray pixels.
+TEST(Png, UsesOnlyTheWindowColours)
+{
+    const std::set<Rgba> allowed{kBlack, kWhite, kCyan, kLightGrey, kGrey, kClear};
+    for (int side : {16, 32, 48}) {
+        std::map<Rgba, int> counts = colourCounts(loadPng(side));
+        for (const auto& [colour, count] : counts)
+            EXPECT_TRUE(allowed.contains(colour)) << colour << " in the " << side << " icon";
+        for (const Rgba& colour : {kBlack, kWhite, kCyan, kLightGrey, kGrey})
+            EXPECT_GT(counts[colour], 0) << colour << " in the " << side << " icon";
+    }
+}
+
+// --- The program icon ------------------------------------------------------------------------
+
+// The images in the order the icon file holds them: bitmaps with a palette, and the largest as a whole PNG file,
+// which Windows takes inside an icon.
+const struct IcoImage {
+    int side, colours, bits;
+    bool png;
+} kIcoImages[] = {{32, 2, 1, false}, {32, 16, 4, false}, {16, 16, 4, false}, {48, 16, 4, false}, {256, 0, 32, true}};
+constexpr int kIcoImageCount = static_cast<int>(std::size(kIcoImages));
+
+TEST(Icon, HoldsItsImagesWithTheirSizesAndDepths)
 {
     const IcoFile ico;
     const Bytes& b = ico.bytes;
-    ASSERT_GE(b.size(), 6u + 3 * 16);
+    ASSERT_GE(b.size(), 6u + kIcoImageCount * 16);
     EXPECT_EQ(le16(b, 0), 0u);
     EXPECT_EQ(le16(b, 2), 1u) << "type 1 is an icon";
-    ASSERT_EQ(le16(b, 4), 3u);
+    ASSERT_EQ(le16(b, 4), static_cast<std::uint32_t>(kIcoImageCount));
 
-    const struct {
-        int side, colours, bits;
-    } images[] = {{32, 2, 1}, {32, 16, 4}, {16, 16, 4}};
-    std::uint32_t expectedOffset = 6 + 3 * 16;
-    for (int i = 0; i < 3; ++i) {
+    std::uint32_t expectedOffset = 6 + kIcoImageCount * 16;
+    for (int i = 0; i < kIcoImageCount; ++i) {
         SCOPED_TRACE("image " + std::to_string(i));
-        const auto [side, colours, bits] = images[i];
+        const auto [side, colours, bits, png] = kIcoImages[i];
         const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
-        EXPECT_EQ(b[entry], side);
-        EXPECT_EQ(b[entry + 1], side);
+        EXPECT_EQ(b[entry], side % 256) << "256 is written as 0";
+        EXPECT_EQ(b[entry + 1], side % 256);
         EXPECT_EQ(b[entry + 2], colours);
         EXPECT_EQ(b[entry + 3], 0);
+        EXPECT_EQ(le16(b, entry + 4), 1u) << "planes";
         EXPECT_EQ(le16(b, entry + 6), static_cast<std::uint32_t>(bits));
+        ASSERT_EQ(ico.offsetOf(i), expectedOffset) << "images follow one another";
+        const std::uint32_t at = ico.offsetOf(i);
+
+        if (png) {
+            const Bytes file = readFile(pngPath(side));
+            EXPECT_EQ(le32(b, entry + 8), file.size());
+            ASSERT_LE(at + file.size(), b.size());
+            EXPECT_TRUE(std::equal(file.begin(), file.end(), b.begin() + at))
+                << "the same bytes as the " << side << " pixel PNG";
+            expectedOffset += static_cast<std::uint32_t>(file.size());
+            continue;
+        }
         const std::uint32_t rowBits = static_cast<std::uint32_t>(side * bits);
         const std::uint32_t imageBytes =
             40 + 4 * static_cast<std::uint32_t>(colours) +
             ((rowBits + 31) / 32 * 4 + (side + 31) / 32 * 4) * static_cast<std::uint32_t>(side);
         EXPECT_EQ(le32(b, entry + 8), imageBytes);
-        ASSERT_EQ(ico.offsetOf(i), expectedOffset) << "images follow one another";
         expectedOffset += imageBytes;
 
-        const std::uint32_t at = ico.offsetOf(i);
         ASSERT_LE(at + 40, b.size());
         EXPECT_EQ(le32(b, at), 40u);
         EXPECT_EQ(le32(b, at + 4), static_cast<std::uint32_t>(side));
@@ -397,160 +537,29 @@ TEST(Icon, HoldsThreeImagesWithTheirSizesAndDepths)
 TEST(Icon, ImagesShareOneTransparentAreaAroundTheWindow)
 {
     const IcoFile ico;
-    const IconImage mono = ico.decode(0);
-    const IconImage colour = ico.decode(1);
-    const IconImage small = ico.decode(2);
-    EXPECT_EQ(mono.clear, colour.clear);
-    for (const IconImage* image : {&mono, &colour, &small}) {
-        const int side = image->colours.width;
-        const Image shown = image->shown();
+    EXPECT_EQ(ico.decode(0).clear, ico.decode(1).clear) << "the two 32 pixel images";
+    for (int i = 0; i < kIcoImageCount; ++i) {
+        if (kIcoImages[i].png)
+            continue;
+        const IconImage image = ico.decode(i);
+        const int side = image.colours.width;
+        const Image shown = image.shown();
         EXPECT_EQ(shown.at(0, side - 1), kClear) << "lower left corner of the " << side << " image";
         EXPECT_EQ(shown.at(side - 1, 0), kClear) << "upper right corner of the " << side << " image";
         EXPECT_EQ(shown.at(side / 2, side / 2), kWhite) << "middle of the " << side << " image";
-        for (std::size_t i = 0; i < image->clear.size(); ++i)
-            ASSERT_TRUE(!image->clear[i] || image->colours.pixels[i] == kBlack)
+        for (std::size_t p = 0; p < image.clear.size(); ++p)
+            ASSERT_TRUE(!image.clear[p] || image.colours.pixels[p] == kBlack)
                 << "what shows through must not be tinted";
     }
 }
 
-// --- PNG -------------------------------------------------------------------------------------
-
-std::uint32_t crc32(const Bytes& b, std::size_t from, std::size_t to)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = from; i < to; ++i) {
-        c ^= b[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
-
-const int kPngSides[] = {16, 32, 48, 64, 128, 256};
-
-fs::path pngPath(int side)
-{
-    const std::string size = std::to_string(side) + "x" + std::to_string(side);
-    return kAssets / "icons" / size / "apps" / "io.github.trempal.Trempal.png";
-}
-
-// Reads our own PNGs: RGBA, unfiltered rows, stored deflate blocks. Anything else fails the test.
-Image loadPng(int side)
-{
-    const Bytes b = readFile(pngPath(side));
-    const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(b.size() > signature.size() && std::equal(signature.begin(), signature.end(), b.begin()))
-        << "signature";
-
-    Image image;
-    Bytes zlib;
-    std::vector<std::string> chunks;
-    for (std::size_t at = 8; at + 12 <= b.size();) {
-        const std::uint32_t length = be32(b, at);
-        if (at + 12 + length > b.size())
-            break;
-        const std::string type(b.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                               b.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        chunks.push_back(type);
-        EXPECT_EQ(be32(b, at + 8 + length), crc32(b, at + 4, at + 8 + length)) << type << " checksum";
-        if (type == "IHDR") {
-            image.width = static_cast<int>(be32(b, at + 8));
-            image.height = static_cast<int>(be32(b, at + 12));
-            EXPECT_EQ(Bytes(b.begin() + static_cast<std::ptrdiff_t>(at + 16),
-                            b.begin() + static_cast<std::ptrdiff_t>(at + 21)),
-                      (Bytes{8, 6, 0, 0, 0}))
-                << "8-bit RGBA, not interlaced";
-        } else if (type == "IDAT") {
-            zlib.insert(zlib.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                        b.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
-        }
-        at += 12 + length;
-    }
-    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
-
-    Bytes raw;
-    if (zlib.size() < 6 || (zlib[0] & 0x0F) != 8 || (zlib[0] << 8 | zlib[1]) % 31 != 0) {
-        ADD_FAILURE() << "not a zlib stream";
-        return {};
-    }
-    std::size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > zlib.size() || (zlib[at] & 0x06) != 0) {
-            ADD_FAILURE() << "expected a stored deflate block at " << at;
-            return {};
-        }
-        last = zlib[at] & 1;
-        const std::uint32_t length = le16(zlib, at + 1);
-        EXPECT_EQ(le16(zlib, at + 3), ~length & 0xFFFF);
-        raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(at + 5),
-                   zlib.begin() + static_cast<std::ptrdiff_t>(std::min(zlib.size(), at + 5 + length)));
-        at += 5 + length;
-    }
-    std::uint32_t a = 1, s = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        s = (s + a) % 65521;
-    }
-    if (at + 4 != zlib.size()) {
-        ADD_FAILURE() << "the last block should be followed by the Adler-32 and nothing else";
-        return {};
-    }
-    EXPECT_EQ(be32(zlib, at), s << 16 | a) << "Adler-32";
-
-    const std::size_t stride = 1 + 4 * static_cast<std::size_t>(image.width);
-    if (raw.size() != stride * static_cast<std::size_t>(image.height)) {
-        ADD_FAILURE() << "pixel data is " << raw.size() << " bytes";
-        return {};
-    }
-    for (std::size_t row = 0; row < raw.size(); row += stride) {
-        EXPECT_EQ(raw[row], 0) << "row filter";
-        for (std::size_t p = row + 1; p < row + stride; p += 4)
-            image.pixels.push_back({raw[p], raw[p + 1], raw[p + 2], raw[p + 3]});
-    }
-    return image;
-}
-
-TEST(Png, EachSizeDecodesToItsDimensions)
-{
-    for (int side : kPngSides) {
-        SCOPED_TRACE(side);
-        const Image png = loadPng(side);
-        EXPECT_EQ(png.width, side);
-        EXPECT_EQ(png.height, side);
-        EXPECT_EQ(png.pixels.size(), static_cast<std::size_t>(side * side));
-    }
-}
-
-Image scaledUp(const Image& source, int factor)
-{
-    Image result{source.width * factor, source.height * factor, {}};
-    for (int y = 0; y < result.height; ++y)
-        for (int x = 0; x < result.width; ++x)
-            result.pixels.push_back(source.at(x / factor, y / factor));
-    return result;
-}
-
-TEST(Png, ShowsTheIconDrawings)
+// The program's icon and the desktop's are one drawing at each size.
+TEST(Icon, ImagesAreTheDesktopIconsOfTheirSizes)
 {
     const IcoFile ico;
-    const Image png32 = loadPng(32);
+    EXPECT_TRUE(loadPng(32) == ico.decode(1).shown()) << "32 pixels";
     EXPECT_TRUE(loadPng(16) == ico.decode(2).shown()) << "16 pixels";
-    EXPECT_TRUE(png32 == ico.decode(1).shown()) << "32 pixels";
-    for (int factor : {2, 4, 8})
-        EXPECT_TRUE(loadPng(32 * factor) == scaledUp(png32, factor)) << "32 pixels times " << factor;
-}
-
-// Only the window's own colours, so no size of the icon picks up stray pixels.
-TEST(Png, UsesOnlyTheWindowColours)
-{
-    const std::set<Rgba> allowed{kBlack, kWhite, kCyan, kLightGrey, kGrey, kClear};
-    for (int side : {16, 32, 48}) {
-        std::map<Rgba, int> counts = colourCounts(loadPng(side));
-        for (const auto& [colour, count] : counts)
-            EXPECT_TRUE(allowed.contains(colour)) << colour << " in the " << side << " icon";
-        for (const Rgba& colour : {kBlack, kWhite, kCyan, kLightGrey, kGrey})
-            EXPECT_GT(counts[colour], 0) << colour << " in the " << side << " icon";
-    }
+    EXPECT_TRUE(loadPng(48) == ico.decode(3).shown()) << "48 pixels";
 }
 
 // --- Generator -----------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // it happened at, so that it can be played again. The clock reads from the stream. Ticks come from the stream too,
 // through the real timer's signal; between them the real timer is muted, and only the stream's short stretches of
 // real time let it tick on its own.
-#include "records/record_files.h"
-#include "records/record_store.h"
+#include "store/record_files.h"
+#include "store/record_store.h"
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/monkey.h"

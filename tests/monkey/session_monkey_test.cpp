@@ -4,8 +4,8 @@
 //
 // TREMPAL_MONKEY_SEED picks the stream and TREMPAL_MONKEY_EVENTS its length; a failure names both, and the event
 // it happened at, so that it can be played again.
-#include "records/record_files.h"
-#include "records/record_store.h"
+#include "store/record_files.h"
+#include "store/record_store.h"
 #include "rules/field.h"
 #include "session/session.h"
 #include "support/fake_platform.h"

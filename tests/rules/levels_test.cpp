@@ -27,7 +27,7 @@ float clockWith(bool mineNextToStart)
 TEST(NewGame, ShowsThePlayAndStartsLevel1With5Lives)
 {
     GameFixture f;
-    f.platform.clock = clockWith(false);
+    f.shell.clock = clockWith(false);
     newGame(f.game);
 
     const GameWindow& w = f.game.window;
@@ -44,7 +44,7 @@ TEST(NewGame, ShowsThePlayAndStartsLevel1With5Lives)
     EXPECT_EQ(f.playerAt(), playerPlace(1));
     EXPECT_EQ((Place{w.exit1.left, w.exit1.top}), playerPlace(49));
     EXPECT_EQ(w.rmin.caption, "Нет");
-    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_TRUE(f.shell.boxes.empty());
 }
 
 TEST(NewGame, TheStartWordComesFromTheMinesNotFromWherePicturesWereLeft)
@@ -62,12 +62,12 @@ TEST(NewGame, TheStartWordComesFromTheMinesNotFromWherePicturesWereLeft)
             break;
     }
     GameFixture f;
-    f.platform.clock = clock;
+    f.shell.clock = clock;
     newGame(f.game);
     ASSERT_EQ((Place{f.game.window.minePictures[2].left, f.game.window.minePictures[2].top}), minePlace(8));
     EXPECT_EQ(f.game.window.rmin.caption, "Нет");
 
-    f.platform.clock = clockWith(true);
+    f.shell.clock = clockWith(true);
     newGame(f.game);
     EXPECT_EQ(f.game.window.rmin.caption, "Есть");
 }
@@ -81,7 +81,7 @@ TEST(NewGame, MidGameStartsOverAndLaysNewMines)
     f.game.window.minePictures[1].visible = true;
     f.putPlayerOn(49);
     f.game.state.cell = 49;
-    f.platform.clock += 1.5;
+    f.shell.clock += 1.5;
     const GameState before = f.game.state;
 
     newGame(f.game);
@@ -96,7 +96,7 @@ TEST(NewGame, MidGameStartsOverAndLaysNewMines)
     EXPECT_THAT(f.shownMines(), ElementsAre()) << "a picture left shown would give away a new mine";
 
     tick(f.game);
-    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_TRUE(f.shell.boxes.empty());
 }
 
 TEST(NewGame, HidesThePicturesThatHitsShowedBeforeItLaysTheMines)
@@ -113,7 +113,7 @@ TEST(NewGame, HidesThePicturesThatHitsShowedBeforeItLaysTheMines)
     // Whatever the new mines draw, those moved onto a cell and those left where they stood alike.
     for (double clock : {0.0, 1.25, 43200.5, 86399.75}) {
         SCOPED_TRACE(clock);
-        f.platform.clock = clock;
+        f.shell.clock = clock;
         for (Picture& picture : f.game.window.minePictures)
             picture.visible = true;
         newGame(f.game);
@@ -128,7 +128,7 @@ TEST(LevelCompletion, TicksDoNothingOffTheExit)
         f.game.state.cell = cell;
         tick(f.game);
     }
-    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_TRUE(f.shell.boxes.empty());
     EXPECT_EQ(f.game.state.level, 0);
 }
 
@@ -145,7 +145,7 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     ASSERT_EQ(f.game.state.cell, 49);
     EXPECT_TRUE(f.game.window.Timer1.enabled);
     int nestedTicks = 0;
-    f.platform.whileOpen = [&](const testing::Box& box) {
+    f.shell.whileOpen = [&](const testing::Box& box) {
         EXPECT_EQ(box.text, "Уровень пройден!");
         EXPECT_EQ(box.title, "Выход");
         EXPECT_EQ(box.style, BoxStyle::Warning);
@@ -160,7 +160,7 @@ TEST(LevelCompletion, OneArrivalGivesOneLevelEvenWhenTicksComeWhileTheBoxIsOpen)
     tick(f.game);
     EXPECT_FALSE(f.game.window.Timer1.enabled);
 
-    EXPECT_EQ(f.platform.boxes.size(), 1u);
+    EXPECT_EQ(f.shell.boxes.size(), 1u);
     EXPECT_EQ(nestedTicks, 5);
     EXPECT_EQ(f.game.state.level, 2);
     EXPECT_EQ(f.game.window.Label2.caption, "2");

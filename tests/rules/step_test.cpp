@@ -47,7 +47,7 @@ TEST_P(Steps, LeaveCellWordLivesAndPlace)
     EXPECT_EQ(f.game.state.lives, c.livesAfter);
     EXPECT_THAT(f.shownMines(), ElementsAreArray(c.shown));
     EXPECT_EQ(f.playerAt(), playerPlace(c.standsOn));
-    EXPECT_TRUE(f.platform.boxes.empty());
+    EXPECT_TRUE(f.shell.boxes.empty());
 }
 
 // clang-format off
@@ -79,7 +79,7 @@ TEST(Step, LastLifeLostEndsTheGameWithTheBoxBeforeAnythingIsReset)
     f.table.stored = 2;
     f.putPlayerOn(8);
     f.game.window.exit1.visible = f.game.window.igrok.visible = true;
-    f.platform.whileOpen = [&](const testing::Box& box) {
+    f.shell.whileOpen = [&](const testing::Box& box) {
         EXPECT_EQ(box.text, "GAME OVER");
         EXPECT_EQ(box.title, "Конец игры");
         EXPECT_EQ(box.style, BoxStyle::Warning);
@@ -91,7 +91,7 @@ TEST(Step, LastLifeLostEndsTheGameWithTheBoxBeforeAnythingIsReset)
 
     step(f.game, vk::Right);
 
-    ASSERT_EQ(f.platform.boxes.size(), 1u);
+    ASSERT_EQ(f.shell.boxes.size(), 1u);
     EXPECT_EQ(f.playerAt(), playerPlace(1));
     EXPECT_FALSE(f.game.window.igrok.visible);
     EXPECT_FALSE(f.game.window.exit1.visible);
@@ -114,7 +114,7 @@ TEST(Step, TwoMinesOnTheLastLifeEndTheGameToo)
 
     step(f.game, vk::Right);
 
-    EXPECT_EQ(f.platform.boxes.size(), 1u);
+    EXPECT_EQ(f.shell.boxes.size(), 1u);
     EXPECT_EQ(f.game.state.lives, 3);
     EXPECT_EQ(f.game.window.life.caption, "-1");
 }
@@ -126,7 +126,7 @@ TEST(Step, TheFirstKeyOfARunEndsInAGameOver)
 
     step(f.game, vk::Down);
 
-    EXPECT_EQ(f.platform.boxes.size(), 1u);
+    EXPECT_EQ(f.shell.boxes.size(), 1u);
     EXPECT_EQ(f.game.state.cell, 8);
     EXPECT_EQ(f.game.state.lives, 3);
     EXPECT_EQ(f.playerAt(), playerPlace(1));

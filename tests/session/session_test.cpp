@@ -137,9 +137,10 @@ struct KeyCase {
     bool steps;
 };
 
-TEST(Keys, ModifiersAloneRaiseNoStepAndEveryOtherKeyDoes)
+TEST(Keys, ModifiersAloneAndTheMenuKeyRaiseNoStepAndEveryOtherKeyDoes)
 {
     const KeyCase cases[] = {
+        {121, "F10, the menu's key", false}, {120, "F9", true},     {122, "F11", true},
         {17, "Ctrl", false},          {162, "left Ctrl", false},    {163, "right Ctrl", false},
         {18, "Alt", false},           {164, "left Alt", false},     {165, "right Alt, AltGr", false},
         {91, "left Windows", false},  {92, "right Windows", false}, {16, "Shift", true},
@@ -160,12 +161,12 @@ TEST(Keys, ModifiersAloneRaiseNoStepAndEveryOtherKeyDoes)
     }
 }
 
-TEST_F(SessionTest, AModifierAloneInAGameMovesNothingAndCostsNothing)
+TEST_F(SessionTest, AModifierOrF10AloneInAGameMovesNothingAndCostsNothing)
 {
     menu(Command::NewGame);
     state().mines = {0, 0, 0, 1, 0, 0, 0};  // on the start cell: a step in place costs a life
     const std::string word = session.game().window.rmin.caption;
-    for (int modifier : {17, 18, 91, 165})
+    for (int modifier : {17, 18, 91, 165, 121})
         key(modifier);
     EXPECT_EQ(state().lives, 5);
     EXPECT_EQ(screen.shown<Label>(WindowId::Game, GameControl::life).caption, "5");

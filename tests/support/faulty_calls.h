@@ -1,8 +1,8 @@
 // The system's file calls with a fault where a test wants one: a call that fails with a chosen error instead of
-// running, or the process killed right after a call.
+// running, or the process killed or stopped right after a call.
 #pragma once
 
-#include "records/file_calls.h"
+#include "store/file_calls.h"
 
 #include <cerrno>
 #include <string>
@@ -17,75 +17,79 @@ namespace trempal::testing {
 
 class FaultyCalls final : public FileCalls {
 public:
-    int failAt = -1;  // the call, counted from 0, that fails
+    int failAt = -1;     // the call, counted from 0, that fails
     std::string failOn;  // or the first call whose name begins so, when set
     int failWith = EIO;
-    int killAt = -1;             // the call after which the process is killed
-    std::vector<std::string> made;  // every call so far, by name
+    int killAt = -1;                // the call after which the process is killed
+    int stopAt = -1;                // the call after which the process stops (SIGSTOP) until it is let go on
+    std::vector<std::string> made;  // every call so far, by name: "create rec.txt~new", "write", …
 
-    int status(const std::string& path, FileStatus& out) override
+    int openFolder(const std::string& path, bool make, Handle& out) override
     {
-        return call("status " + path, [&] { return real().status(path, out); });
+        return call(make ? "openFolder, made" : "openFolder", [&] { return real().openFolder(path, make, out); });
     }
-    int makeFolder(const std::string& path) override
+    // A close that fails has still let the folder or file go, as the systems do: so the real one runs either way.
+    int closeFolder(Handle folder) override
     {
-        return call("makeFolder " + path, [&] { return real().makeFolder(path); });
+        const int result = real().closeFolder(folder);
+        return call("closeFolder", [&] { return result; });
     }
-    int lock(const std::string& folder, Handle& out) override
+    int folderStatus(Handle folder, FolderStatus& out) override
     {
-        return call("lock " + folder, [&] { return real().lock(folder, out); });
+        return call("folderStatus", [&] { return real().folderStatus(folder, out); });
     }
-    // A close that fails has still let the file go, as the systems do: so the real one runs either way.
-    int unlock(Handle handle) override
+    int status(Handle folder, FileName name, FileStatus& out) override
     {
-        const int result = real().unlock(handle);
+        return call("status " + named(name), [&] { return real().status(folder, name, out); });
+    }
+    int lock(Handle folder, Handle& out) override
+    {
+        return call("lock", [&] { return real().lock(folder, out); });
+    }
+    int unlock(Handle lock) override
+    {
+        const int result = real().unlock(lock);
         return call("unlock", [&] { return result; });
     }
-    int openToRead(const std::string& path, Handle& out) override
+    int openToRead(Handle folder, FileName name, Handle& out) override
     {
-        return call("openToRead " + path, [&] { return real().openToRead(path, out); });
+        return call("openToRead " + named(name), [&] { return real().openToRead(folder, name, out); });
     }
-    int kindOf(Handle handle, FileKind& out) override
+    int statusOf(Handle file, FileStatus& out) override
     {
-        return call("kindOf", [&] { return real().kindOf(handle, out); });
+        return call("statusOf", [&] { return real().statusOf(file, out); });
     }
-    int read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override
+    int read(Handle file, char* buffer, std::size_t size, std::size_t& got) override
     {
-        return call("read", [&] { return real().read(handle, buffer, size, got); });
+        return call("read", [&] { return real().read(file, buffer, size, got); });
     }
-    int create(const std::string& path, Handle& out) override
+    int create(Handle folder, FileName name, Handle& out) override
     {
-        return call("create " + path, [&] { return real().create(path, out); });
+        return call("create " + named(name), [&] { return real().create(folder, name, out); });
     }
-    int write(Handle handle, std::string_view bytes) override
+    int write(Handle file, std::string_view bytes) override
     {
-        return call("write", [&] { return real().write(handle, bytes); });
+        return call("write", [&] { return real().write(file, bytes); });
     }
-    int flush(Handle handle) override { return call("flush", [&] { return real().flush(handle); }); }
-    int close(Handle handle) override
+    int flush(Handle file) override { return call("flush", [&] { return real().flush(file); }); }
+    int close(Handle file) override
     {
-        const int result = real().close(handle);
+        const int result = real().close(file);
         return call("close", [&] { return result; });
     }
-    int resolve(const std::string& link, std::string& target) override
+    int rename(Handle folder, FileName from, FileName to) override
     {
-        return call("resolve " + link, [&] { return real().resolve(link, target); });
+        return call("rename " + named(from), [&] { return real().rename(folder, from, to); });
     }
-    int hardLink(const std::string& existing, const std::string& name) override
+    int remove(Handle folder, FileName name) override
     {
-        return call("hardLink " + name, [&] { return real().hardLink(existing, name); });
+        return call("remove " + named(name), [&] { return real().remove(folder, name); });
     }
-    int rename(const std::string& from, const std::string& to) override
-    {
-        return call("rename " + from, [&] { return real().rename(from, to); });
-    }
-    int remove(const std::string& path) override
-    {
-        return call("remove " + path, [&] { return real().remove(path); });
-    }
+    int flushFolder(Handle folder) override { return call("flushFolder", [&] { return real().flushFolder(folder); }); }
 
 private:
     static FileCalls& real() { return systemFileCalls(); }
+    static std::string named(FileName name) { return std::string(nameOf(name)); }
     template <class F>
     int call(std::string name, F&& run)
     {
@@ -99,6 +103,8 @@ private:
 #ifndef _WIN32
         if (index == killAt)
             ::kill(getpid(), SIGKILL);
+        if (index == stopAt)
+            ::kill(getpid(), SIGSTOP);
 #endif
         return result;
     }

@@ -1,9 +1,9 @@
-// A game on the fake platform, with a winners' table whose stored level a test sets, and helpers to read it.
+// A game in the fake shell, with a winners' table whose stored level a test sets, and helpers to read it.
 #pragma once
 
 #include "rules/field.h"
 #include "rules/game.h"
-#include "support/fake_platform.h"
+#include "support/fake_shell.h"
 
 #include <array>
 #include <vector>
@@ -19,9 +19,9 @@ public:
 };
 
 struct GameFixture {
-    FakePlatform platform;
+    FakeShell shell;
     FakeTable table;
-    Game game{platform, table};
+    Game game{shell, table};
 
     void setMines(const std::array<std::int16_t, 7>& mines)
     {

@@ -1,6 +1,8 @@
 // The check before Qt starts: which environments get a reason instead of a window, and what the reason names.
 #include "window/qt/display.h"
 
+#include <QLibraryInfo>
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -10,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trempal::qt {
 namespace {
@@ -62,43 +66,93 @@ void put(const char* name, const Variable& value)
 
 struct Case {
     const char* what;
-    Variable platform;  // QT_QPA_PLATFORM
-    Variable x;         // DISPLAY
-    Variable wayland;   // WAYLAND_DISPLAY
-    std::string named;  // what the reason must name; empty when the game may start
+    Variable platform;    // QT_QPA_PLATFORM
+    Variable x;           // DISPLAY
+    Variable wayland;     // WAYLAND_DISPLAY
+    bool waylandPlugin;   // whether the plugin folder holds Qt's Wayland plugin
+    std::string started;  // the platform asked for, "" for Qt's own choice
+    std::string named;    // what the reason must name; empty when the game may start
 };
 
-TEST_F(Environment, AReasonOnlyWhenNoNamedDisplayAnswers)
+class Desktops : public Environment {
+protected:
+    Desktops()
+    {
+        std::filesystem::create_directories(with);
+        std::filesystem::create_directories(without);
+        std::ofstream(with / "libqwayland-generic.so") << "";
+        std::ofstream(without / "libqxcb.so") << "";
+    }
+
+    void expect(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            put("QT_QPA_PLATFORM", c.platform);
+            put("DISPLAY", c.x);
+            put("WAYLAND_DISPLAY", c.wayland);
+
+            const Desktop desktop = findDesktop({(c.waylandPlugin ? with : without).string()});
+            EXPECT_EQ(desktop.platform, c.started);
+            if (c.named.empty()) {
+                EXPECT_FALSE(desktop.reason) << *desktop.reason;
+                continue;
+            }
+            ASSERT_TRUE(desktop.reason);
+            const std::string& reason = *desktop.reason;
+            EXPECT_NE(reason.find(c.named), std::string::npos) << reason;
+            EXPECT_EQ(reason.find('\n'), std::string::npos) << "one line: " << reason;
+        }
+    }
+
+    const std::filesystem::path with = runtime + "/with", without = runtime + "/without";  // Qt's Wayland plugin
+};
+
+TEST_F(Desktops, AReasonOnlyWhenNoDisplayThatQtCanUseAnswersAndEachAloneAskedForByName)
 {
     const std::string silent = silentXDisplay();
-    const Case cases[] = {
-        {"nothing set", {}, {}, {}, "neither DISPLAY nor WAYLAND_DISPLAY"},
-        {"both set but empty", {}, "", "", "neither DISPLAY nor WAYLAND_DISPLAY"},
-        {"the tests' offscreen platform", "offscreen", {}, {}, ""},
-        {"an X display with no server", {}, silent, {}, "DISPLAY=" + silent},
-        {"a Wayland socket that is not there", {}, {}, "wayland-gone", "WAYLAND_DISPLAY=wayland-gone"},
-        {"a Wayland socket that accepts", {}, {}, "wayland-answers", ""},
-        {"the same socket by its whole path", {}, {}, runtime + "/wayland-answers", ""},
-        {"a silent X beside a live Wayland", {}, silent, "wayland-answers", ""},
-        {"neither answers", {}, silent, "wayland-gone", "DISPLAY=" + silent + ", WAYLAND_DISPLAY=wayland-gone"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        put("QT_QPA_PLATFORM", c.platform);
-        put("DISPLAY", c.x);
-        put("WAYLAND_DISPLAY", c.wayland);
+    expect({
+        {"nothing set", {}, {}, {}, true, "", "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"both set but empty", {}, "", "", true, "", "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"the tests' offscreen platform", "offscreen", {}, {}, false, "", ""},
+        {"an X display with no server", {}, silent, {}, true, "", "DISPLAY=" + silent},
+        {"a Wayland socket that is not there", {}, {}, "wayland-gone", true, "", "WAYLAND_DISPLAY=wayland-gone"},
+        {"a Wayland socket that accepts", {}, {}, "wayland-answers", true, "wayland", ""},
+        {"the same socket by its whole path", {}, {}, runtime + "/wayland-answers", true, "wayland", ""},
+        {"a silent X beside a live Wayland", {}, silent, "wayland-answers", true, "wayland", ""},
+        {"neither answers", {}, silent, "wayland-gone", true, "", "DISPLAY=" + silent + ", WAYLAND_DISPLAY=wayland-gone"},
+        {"Wayland alone, and Qt without its plugin", {}, {}, "wayland-answers", false, "", "qt6-wayland"},
+        {"a silent X beside Wayland, and no plugin", {}, silent, "wayland-answers", false, "", "qt6-wayland"},
+    });
+}
 
-        const auto reason = missingDisplay();
-        if (c.named.empty()) {
-            EXPECT_FALSE(reason) << *reason;
-            continue;
-        }
-        ASSERT_TRUE(reason);
-        EXPECT_NE(reason->find(c.named), std::string::npos) << *reason;
-        EXPECT_NE(reason->find("графический рабочий стол"), std::string::npos) << *reason;
-        EXPECT_NE(reason->find("graphical desktop"), std::string::npos) << *reason;
-        EXPECT_EQ(reason->find('\n'), std::string::npos) << "one line: " << *reason;
-    }
+// Run on a private X server by ctest (display_test.with_x), which names it in TREMPAL_LIVE_DISPLAY.
+TEST_F(Desktops, WithAnXServerAnsweringTheGameStartsOnXUnlessWaylandAnswersWithQtsPlugin)
+{
+    const char* live = std::getenv("TREMPAL_LIVE_DISPLAY");
+    if (!live)
+        GTEST_SKIP() << "no X server named in TREMPAL_LIVE_DISPLAY";
+    expect({
+        {"X alone", {}, live, {}, true, "xcb", ""},
+        {"X beside a silent Wayland", {}, live, "wayland-gone", true, "xcb", ""},
+        {"X beside Wayland, and no plugin", {}, live, "wayland-answers", false, "xcb", ""},
+        {"X beside Wayland with its plugin: the desktop's choice", {}, live, "wayland-answers", true, "", ""},
+    });
+}
+
+TEST_F(Environment, QtsPluginsAreLookedForWhereQtLooks)
+{
+    put("QT_QPA_PLATFORM_PLUGIN_PATH", runtime + "/direct");
+    put("QT_PLUGIN_PATH", runtime + "/first:" + runtime + "/second");
+    const std::vector<std::string> folders = platformPluginFolders();
+    put("QT_QPA_PLATFORM_PLUGIN_PATH", {});
+    put("QT_PLUGIN_PATH", {});
+    ASSERT_EQ(folders.size(), 4u);
+    EXPECT_EQ(folders[0], runtime + "/direct");
+    EXPECT_EQ(folders[1], runtime + "/first/platforms");
+    EXPECT_EQ(folders[2], runtime + "/second/platforms");
+    EXPECT_EQ(folders[3], QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    EXPECT_EQ(platformPluginFolders(), std::vector<std::string>{folders[3]}) << "Qt's own alone when neither is set";
 }
 
 }  // namespace

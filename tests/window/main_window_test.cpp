@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -90,7 +91,7 @@ TEST_F(Window, IsBuiltAsLaidOutWithOnlyTheFieldShowing)
     expectBuiltAsLaidOut(gameForm(), WindowId::Game, controls(fresh));
     for (std::size_t i = 0; i < std::size(kGameControls); ++i)
         EXPECT_EQ(control(i)->isVisible(), static_cast<GameControl>(i) == GameControl::Image1) << kGameControls[i].name;
-    const auto pixmap = [&](GameControl id) { return label(id)->pixmap().size(); };
+    const auto pixmap = [&](GameControl id) { return static_cast<qt::PictureView*>(control(id))->picture().size(); };
     EXPECT_EQ(pixmap(GameControl::Image1), QSize(232, 232));
     EXPECT_EQ(pixmap(GameControl::igrok), QSize(0, 0)) << "a hidden picture is not decoded yet";
     key(Qt::Key_F2);
@@ -394,6 +395,31 @@ TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
     EXPECT_EQ(recordEntry()->widget(RecordEntryControl::Label3)->geometry(), place(3240, 360, 975, 255));
 }
 
+// A number's caption is measured only where it could overflow: whatever its label leaves unmeasured must show whole
+// all the same, the widest digits and a minus in every length included.
+TEST_F(Window, NoNumberIsCutWhereItsLabelLeavesItUnmeasured)
+{
+    session.records().offerRecord(1);
+    menu("pobed");
+    ASSERT_TRUE(recordEntry() && winnerView());
+    QWidget* const numbers[] = {recordEntry()->widget(RecordEntryControl::Label2),
+                                winnerView()->widget(WinnerViewControl::Label2), control(GameControl::Label2),
+                                control(GameControl::life)};
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        for (std::size_t length = 1; length <= 5; ++length) {
+            for (const std::string& shown : {std::string(length, digit), '-' + std::string(length, digit)}) {
+                session.records().tabl.window->Label2.caption = shown;
+                session.records().tabl2.window->Label2.caption = shown;
+                values().Label2.caption = values().life.caption = shown;
+                session.present();
+                for (QWidget* number : numbers)
+                    EXPECT_GE(number->width(), number->fontMetrics().horizontalAdvance(caption(number)))
+                        << shown << " in " << number->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
 {
     session.records().offerRecord(4);
@@ -564,6 +590,22 @@ TEST_F(Commands, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
     EXPECT_EQ(state().cell, 1);
 }
 
+TEST_F(Commands, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
+{
+    QMenu* list = window().menuBar()->actions().front()->menu();
+    key(Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000)) << "«Меню» opens";
+    EXPECT_EQ(window().menuBar()->activeAction(), window().menuBar()->actions().front());
+    EXPECT_TRUE(platform.boxes.empty()) << "a step before any new game would end in a game over";
+    EXPECT_EQ(state().cell, 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(state().lives, 5) << "Меню → Новая игра";
+    EXPECT_TRUE(control(GameControl::igrok)->isVisible());
+    EXPECT_TRUE(platform.boxes.empty());
+}
+
 TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
 {
     menu("pobed");
@@ -581,6 +623,24 @@ TEST_F(Commands, TheCloseBoxEndsTheProgramWithTheWinnerViewOpen)
     menu("pobed");
     ASSERT_TRUE(winnerView() && winnerView()->isVisible());
     EXPECT_TRUE(endsTheProgram(window(), [&] { window().close(); }));
+}
+
+// The game reads its pictures itself, one kind of BMP: each must come out as Qt's own reader sees the file, the
+// rows padded (26 and 18 pixels wide) or not (232). A resource that is not there is no picture, not a crash.
+TEST(QtPictures, EachShowsTheFilePixelForPixelAsQtReadsIt)
+{
+    const std::pair<Asset, const char*> files[] = {{Asset::Field, ":/assets/field.bmp"},
+                                                   {Asset::Player, ":/assets/player.bmp"},
+                                                   {Asset::Mine, ":/assets/mine.bmp"},
+                                                   {Asset::Exit, ":/assets/exit.bmp"}};
+    for (const auto& [asset, file] : files) {
+        const QImage read(QString::fromLatin1(file));
+        ASSERT_FALSE(read.isNull()) << file;
+        EXPECT_EQ(qt::picture(asset).convertToFormat(QImage::Format_RGB32),
+                  read.convertToFormat(QImage::Format_RGB32))
+            << file;
+    }
+    EXPECT_TRUE(qt::picture(Asset::None).isNull());
 }
 
 TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)

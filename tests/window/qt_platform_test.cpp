@@ -1,5 +1,5 @@
 // The Qt platform's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
-#include "records/record_store.h"
+#include "store/record_store.h"
 #include "support/boxes.h"
 #include "support/qt_game.h"
 #include "window/qt/platform.h"
@@ -37,7 +37,7 @@ TEST_F(RecordFilesOnDisk, LiveInTheUsersDataFolderWhichTheFirstWriteMakes)
     EXPECT_EQ(store.readPair().name, "");
     EXPECT_FALSE(QDir(home.path() + "/trempal").exists()) << "a read makes nothing";
 
-    ASSERT_EQ(store.store("12", "Жора"), std::nullopt);
+    ASSERT_EQ(store.store(12, "Жора"), std::nullopt);
     EXPECT_EQ(bytes("rec.txt"), "12\r\n");
     EXPECT_EQ(bytes("reco.txt"), "Жора\r\n");
     EXPECT_EQ(store.readLevel(), 12);
@@ -47,13 +47,13 @@ TEST_F(RecordFilesOnDisk, LiveInTheUsersDataFolderWhichTheFirstWriteMakes)
 TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
 {
     RecordStore& store = platform.recordStore();
-    ASSERT_EQ(store.store("32767", std::string(500, 'x')), std::nullopt);
-    ASSERT_EQ(store.store("1", ""), std::nullopt);
+    ASSERT_EQ(store.store(32767, std::string(500, 'x')), std::nullopt);
+    ASSERT_EQ(store.store(1, ""), std::nullopt);
     EXPECT_EQ(bytes("rec.txt"), "1\r\n");
     EXPECT_EQ(bytes("reco.txt"), "\r\n");
     EXPECT_EQ(store.readPair().name, "");
-    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"rec.txt", "reco.txt"}))
-        << "no leftovers";
+    EXPECT_EQ(QDir(home.path() + "/trempal").entryList(QDir::Files), QStringList({"rec.txt", "reco.txt", "trempal.lock"}))
+        << "no leftovers, and the lock file that stays";
 }
 
 // The real Qt windows on the real Qt platform, with the table under a home folder of the test's own.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -219,6 +220,18 @@ void expectLabelFontAndFit(HWND label, FontSpec laidOut)
     ReleaseDC(label, dc);
 }
 
+// The height of a line in the label's font.
+int lineHeight(HWND label)
+{
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW line{};
+    GetTextMetricsW(dc, &line);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return line.tmHeight;
+}
+
 // A window as its layout table makes it: its client area's size and place on the screen, its caption and
 // frame, and each control's place, size, stacking and font; and each label shows the caption a fresh window's
 // values give it.
@@ -255,7 +268,11 @@ void expectBuiltAsLaidOut(const Form& form, WindowId id, std::span<const Control
         EXPECT_EQ(r.left, px(row.left));
         EXPECT_EQ(r.top, px(row.top));
         EXPECT_EQ(r.right - r.left, px(row.width));
-        EXPECT_EQ(r.bottom - r.top, px(row.height));
+        if (std::holds_alternative<const Label*>(atStart[i])) {
+            EXPECT_EQ(r.bottom - r.top, std::max(px(row.height), lineHeight(h))) << "or its font's line, if taller";
+        } else {
+            EXPECT_EQ(r.bottom - r.top, px(row.height));
+        }
         if (const auto* label = std::get_if<const Label*>(&atStart[i])) {
             EXPECT_EQ(BoxAnswerer::text(h), (*label)->caption);
             expectLabelFontAndFit(h, row.font);
@@ -384,6 +401,22 @@ TEST_F(Win32Window, ModifiersAloneChangeNothingAndShiftAloneIsAStep)
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].title, "Конец игры");
     EXPECT_EQ(state().cell, 1);
+}
+
+TEST_F(Win32Window, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
+{
+    // Should the menu never take the keys, its loop is ended rather than the test hung.
+    const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+    // As the keyboard queues them: F10 is a system key, and the open menu takes the keys that follow it.
+    PostMessageW(main(), WM_SYSKEYDOWN, VK_F10, 1);
+    PostMessageW(main(), WM_SYSKEYUP, VK_F10, 1 | ((KF_REPEAT | KF_UP) << 16));
+    PostMessageW(main(), WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(main(), WM_KEYDOWN, VK_RETURN, 1);
+    pump();
+    KillTimer(nullptr, guard);
+    EXPECT_TRUE(boxes.seen.empty()) << "a step before any new game would end in a game over";
+    EXPECT_EQ(state().lives, 5) << "Меню → Новая игра";
+    EXPECT_TRUE(shown(control(GameControl::igrok)));
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)
@@ -633,8 +666,9 @@ TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShow
 
 TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
 {
-    std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
-    fs::create_directories(folder / "reco.txt");  // a folder where the name file should be: the store fails
+    // A level below any reached, and a folder where the name file should be: the store fails.
+    std::ofstream((fs::create_directories(folder), folder / "rec.txt"), std::ios::binary) << "-1\r\n";
+    fs::create_directories(folder / "reco.txt");
     key(VK_RIGHT);
     ASSERT_NE(recordEntry(), nullptr);
     HWND name = recordEntry()->control(RecordEntryControl::Text1);
@@ -656,7 +690,7 @@ TEST_F(Win32Window, AWarningRaisedFromPobedaIsOwnedByItAndHoldsEveryOtherWindow)
     EXPECT_TRUE(IsWindowEnabled(recordEntry()->hwnd()));
     EXPECT_TRUE(IsWindowVisible(recordEntry()->hwnd()));
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Вася");
-    EXPECT_FALSE(fs::exists(folder / "rec.txt")) << "neither file of the pair is written";
+    EXPECT_EQ(file("rec.txt"), "-1\r\n") << "neither file of the pair is written";
 }
 
 TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfresh)
@@ -697,9 +731,11 @@ TEST_F(Win32Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)
     session.records().offerRecord(1);
     menu(Command::WinnerView);
     ASSERT_TRUE(recordEntry() && winnerView());
-    const auto laidOut = [](WindowId window, auto id) {
+    // As laid out, but as tall as the font's line where that is taller.
+    const auto laidOut = [this](WindowId window, auto id) {
         const ControlRow& row = windowLayout(window).controls[static_cast<std::size_t>(id)];
-        return RECT{px(row.left), px(row.top), px(row.left + row.width), px(row.top + row.height)};
+        const int height = std::max(px(row.height), lineHeight(screen.form(window)->control(id)));
+        return RECT{px(row.left), px(row.top), px(row.left + row.width), px(row.top) + height};
     };
     struct Line {
         HWND number, follower;
@@ -788,6 +824,125 @@ void expectMinePicturesDrawn(const Form& form, const std::string& after)
             }
         EXPECT_EQ(wrong, 0) << "a mine picture at (" << r.left << ", " << r.top << ") after " << after;
     }
+}
+
+// How many device pixels of a shown picture are not its bitmap by nearest neighbour: of a colour the bitmap does
+// not have, or other than the bitmap's pixel under the pixel's centre or a neighbouring device pixel's centre,
+// where the blocks meet at 1.5.
+struct Sharpness {
+    int pixels = 0, otherColours = 0, offPlace = 0;
+};
+
+Sharpness sharpness(const Pixels& screen, const RECT& place, const Pixels& bitmap)
+{
+    std::vector<COLORREF> colours(bitmap.rgb);
+    std::sort(colours.begin(), colours.end());
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    const auto source = [](int device, int deviceSize, int size) {
+        return std::clamp(static_cast<int>((2 * device + 1) * static_cast<long long>(size) / (2 * deviceSize)), 0,
+                          size - 1);
+    };
+    Sharpness s;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF seen = screen.at(place.left + x, place.top + y);
+            ++s.pixels;
+            s.otherColours += !std::binary_search(colours.begin(), colours.end(), seen);
+            bool placed = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    placed = placed || bitmap.at(source(x + dx, w, bitmap.width), source(y + dy, h, bitmap.height)) == seen;
+            s.offPlace += !placed;
+        }
+    return s;
+}
+
+// A top-level window of the program with no controls, laid out wherever a test puts it.
+class BareWindow final : public Window {
+public:
+    explicit BareWindow(const WindowLayout& layout) : Window(layout, nullptr, false) {}
+
+private:
+    void relayout() override {}
+    void command(WORD, WORD) override {}
+    HWND firstTabStop() const override { return nullptr; }
+};
+
+TEST(Win32Placement, AWindowLaidOutOffTheWorkAreaIsMovedJustEnoughToLieWithinIt)
+{
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen);
+    const RECT area = screen.rcWork;
+    const int dpi = static_cast<int>(GetDpiForSystem());
+    const auto twips = [dpi](int pixels) { return MulDiv(pixels, 1440, dpi); };
+    const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    const struct {
+        const char* what;
+        int left, top, width, height;  // of the client area as laid out, in pixels from the area's corner
+    } cases[] = {
+        {"past the right and bottom edges", areaWidth - 100, areaHeight - 50, 358, 158},
+        {"past the left and top edges", -300, -200, 358, 158},
+        {"wider and higher than the area", 10, 10, areaWidth + 200, areaHeight + 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowLayout layout{"Тремпаль", twips(c.width), twips(c.height), twips(area.left + c.left),
+                                  twips(area.top + c.top), false, {}};
+        BareWindow window(layout);
+        RECT r;
+        GetWindowRect(window.hwnd(), &r);
+        if (r.right - r.left > areaWidth) {
+            EXPECT_EQ(r.left, area.left);
+        } else {
+            EXPECT_EQ(std::clamp(r.left, area.left, area.right - (r.right - r.left)), r.left) << "within";
+            EXPECT_TRUE(r.left == area.left || r.right == area.right) << "moved no further than it must";
+        }
+        if (r.bottom - r.top > areaHeight) {
+            EXPECT_EQ(r.top, area.top);
+        } else {
+            EXPECT_EQ(std::clamp(r.top, area.top, area.bottom - (r.bottom - r.top)), r.top) << "within";
+            EXPECT_TRUE(r.top == area.top || r.bottom == area.bottom) << "moved no further than it must";
+        }
+        if (c.width < areaWidth) {
+            RECT client;
+            GetClientRect(window.hwnd(), &client);
+            EXPECT_EQ(client.right, px(layout.width, GetDpiForWindow(window.hwnd()))) << "the size stays as laid out";
+        }
+    }
+}
+
+TEST_F(Win32Window, EveryPictureIsItsBitmapBlockForBlockAtTheScreensDotsPerInch)
+{
+    if (const char* dpi = std::getenv("TREMPAL_DPI")) {
+        ASSERT_EQ(GetDpiForSystem(), static_cast<UINT>(std::atoi(dpi))) << "the prefix's LogPixels";
+    }
+    const auto expectSharp = [&](bool field) {
+        RedrawWindow(main(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const Pixels screen = drawn(main());
+        for (std::size_t i = 0; i < std::size(kGameControls); ++i) {
+            const ControlRow& row = kGameControls[i];
+            if (row.picture == Asset::None || !shown(game().control(i)) || (row.picture == Asset::Field) != field)
+                continue;
+            SCOPED_TRACE(std::string(row.name));
+            const RECT r = place(game().control(i));
+            EXPECT_EQ(r.right - r.left, px(row.width));
+            EXPECT_EQ(r.bottom - r.top, px(row.height));
+            const Sharpness s = sharpness(screen, r, picture(row.picture, row.width / 15, row.height / 15));
+            EXPECT_GT(s.pixels, 0);
+            EXPECT_EQ(s.otherColours, 0) << "of " << s.pixels << " pixels";
+            EXPECT_EQ(s.offPlace, 0) << "of " << s.pixels << " pixels";
+        }
+    };
+    // The field alone, as at start; then the other pictures over it, none over another.
+    expectSharp(true);
+    key(VK_F2);
+    const int cells[] = {10, 12, 20, 26, 30, 38, 44};
+    for (std::size_t i = 0; i < values().minePictures.size(); ++i)
+        values().minePictures[i] = {minePlace(cells[i]).left, minePlace(cells[i]).top, true};
+    session.present();
+    pump();
+    expectSharp(false);
 }
 
 TEST_F(Win32Window, AMinePictureMovedOntoThePlaceAnotherOneLeavesIsDrawnThere)

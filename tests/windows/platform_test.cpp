@@ -1,5 +1,6 @@
 // The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
-// the folder made on first store, and the old table in "C:\windows\system" read while the new folder lacks it.
+// the folder made on first store, the old table in "C:\windows\system" read while the new folder lacks the pair, a
+// read-only file, and the lock file held by another program.
 #include "window/win32/platform.h"
 
 #include <gmock/gmock.h>
@@ -80,7 +81,7 @@ TEST_F(Win32Files, NamesAreStoredInTheCodePageWhereItHoldsThemOtherwiseAsUtf8And
         fs::remove_all(folder());
         Win32Platform files = platform(c.codePage);
         put(folder() / "reco.txt", "old\r\n");
-        EXPECT_EQ(files.recordStore().store("5", c.name), std::nullopt);
+        EXPECT_EQ(files.recordStore().store(5, c.name), std::nullopt);
         EXPECT_EQ(bytes(folder() / "reco.txt"), c.bytes);
         EXPECT_EQ(bytes(folder() / "rec.txt"), "5\r\n");
         EXPECT_EQ(files.recordStore().readPair().name, c.name);
@@ -93,8 +94,8 @@ TEST_F(Win32Files, FirstStoreMakesTheFolderAndEveryStoreReplacesTheWholeFiles)
 {
     Win32Platform files = platform(1251);
     ASSERT_FALSE(fs::exists(folder().parent_path()));
-    EXPECT_EQ(files.recordStore().store("32767", "Очень длинное имя прежнего победителя"), std::nullopt);
-    EXPECT_EQ(files.recordStore().store("12", "Ян"), std::nullopt);
+    EXPECT_EQ(files.recordStore().store(32767, "Очень длинное имя прежнего победителя"), std::nullopt);
+    EXPECT_EQ(files.recordStore().store(12, "Ян"), std::nullopt);
     EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
     EXPECT_EQ(bytes(folder() / "rec.txt"), "12\r\n");
     EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
@@ -105,9 +106,9 @@ TEST_F(Win32Files, AFileThatCannotBeReplacedKeepsBothAsTheyWereAndSaysWhy)
     Win32Platform files = platform(1251);
     fs::create_directories(folder() / "rec.txt");  // a folder where the file should be
     put(folder() / "reco.txt", "\xDF\xED\r\n");
-    const auto failure = files.recordStore().store("5", "Вася");
+    const auto failure = files.recordStore().store(5, "Вася");
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->reason, "На месте файла лежит папка.");
+    EXPECT_EQ(failure->kind, StoreFailure::Kind::FolderInPlaceOfFile);
     EXPECT_EQ(failure->path, files.recordStore().path("rec.txt"));
     EXPECT_TRUE(fs::is_directory(folder() / "rec.txt"));
     EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
@@ -115,9 +116,9 @@ TEST_F(Win32Files, AFileThatCannotBeReplacedKeepsBothAsTheyWereAndSaysWhy)
 
     put(root / "blocked", "a file, so no folder can be made beneath it");
     Win32Platform blocked(((root / "blocked") / "trempal").wstring(), (root / "system").wstring(), 1251);
-    const auto noFolder = blocked.recordStore().store("5", "Вася");
+    const auto noFolder = blocked.recordStore().store(5, "Вася");
     ASSERT_TRUE(noFolder.has_value());
-    EXPECT_THAT(noFolder->reason, ::testing::StartsWith("Не удалось создать папку "));
+    EXPECT_TRUE(noFolder->folderNotMade);
 }
 
 TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
@@ -132,7 +133,7 @@ TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
     EXPECT_EQ(store.readPair().name, "Петя");
 
     // Stores go to the new folder only, and from then on it is the one read.
-    EXPECT_EQ(store.store("9", "Ира"), std::nullopt);
+    EXPECT_EQ(store.store(9, "Ира"), std::nullopt);
     EXPECT_EQ(store.readLevel(), 9);
     EXPECT_EQ(bytes(root / "system" / "rec.txt"), "7\r\n");
     EXPECT_EQ(store.readPair().name, "Ира");
@@ -141,6 +142,108 @@ TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
     fs::remove(folder() / "reco.txt");
     fs::create_directories(folder() / "reco.txt");
     EXPECT_EQ(store.readPair().name, "");
+}
+
+TEST_F(Win32Files, OneFolderGivesTheWholePairWhenEitherFileIsThere)
+{
+    Win32Platform files = platform(1251);
+    put(root / "system" / "rec.txt", "7\r\n");
+    put(root / "system" / "reco.txt", "\xCF\xE5\xF2\xFF\r\n");
+    put(folder() / "reco.txt", "\xC8\xF0\xE0\r\n");
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{1, "Ира"})) << "never the old folder's level";
+    EXPECT_EQ(files.recordStore().readLevel(), 1);
+}
+
+TEST_F(Win32Files, AReadOnlyFileIsNotReplacedAndNothingIsLeftBehind)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    for (const char* file : {"rec.txt", "reco.txt"}) {
+        SCOPED_TRACE(file);
+        const std::wstring path = (folder() / file).wstring();
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+        const auto failure = files.recordStore().store(9, "Борис");
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->path, files.recordStore().path(file));
+        EXPECT_EQ(failure->kind, StoreFailure::Kind::ReadOnlyFile);
+        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
+        EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+        EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) << "still read-only";
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt) << "writable again, the next store goes through";
+}
+
+// hold_file.exe, beside this test, holding a file until it is let go.
+class OtherProgram {
+public:
+    OtherProgram(const fs::path& file, const wchar_t* how)
+    {
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring command = L"\"" + (fs::path(self).parent_path() / "hold_file.exe").wstring() + L"\" \"" +
+                               file.wstring() + L"\" " + how;
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        HANDLE childIn = nullptr, childOut = nullptr;
+        CreatePipe(&childIn, &input_, &inherited, 0);
+        CreatePipe(&output_, &childOut, &inherited, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdInput = childIn;
+        start.hStdOutput = childOut;
+        start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                   &process_));
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+        char ready[6] = {};
+        DWORD got = 0;
+        EXPECT_TRUE(ReadFile(output_, ready, 5, &got, nullptr) && std::string(ready) == "ready")
+            << "hold_file.exe did not take the file";
+    }
+    ~OtherProgram()
+    {
+        CloseHandle(input_);
+        WaitForSingleObject(process_.hProcess, INFINITE);
+        CloseHandle(output_);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+
+private:
+    HANDLE input_ = nullptr, output_ = nullptr;
+    PROCESS_INFORMATION process_{};
+};
+
+struct Holder {
+    const wchar_t* how;
+    StoreFailure::Kind kind;
+};
+
+TEST_F(Win32Files, ALockFileHeldByAnotherProgramKeepsTheOldPairAndSaysWhoHasIt)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    const Holder holders[] = {
+        {L"share", StoreFailure::Kind::InUseByAnotherProgram},
+        {L"lock", StoreFailure::Kind::InUseByAnotherGame},
+    };
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.how);
+        {
+            const OtherProgram other(folder() / "trempal.lock", h.how);
+            const auto failure = files.recordStore().store(9, "Борис");
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->path, files.recordStore().path("trempal.lock"));
+            EXPECT_EQ(failure->kind, h.kind);
+            EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"})) << "reads go on";
+            EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+        }
+        EXPECT_EQ(files.recordStore().store(4, "Аня"), std::nullopt) << "let go, the table is the store's again";
+    }
 }
 
 TEST_F(Win32Files, AFileSavedAsUtf8ReadsAsItsText)

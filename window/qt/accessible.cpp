@@ -1,5 +1,6 @@
-// A plain top-level widget reads as a frame to a screen reader; a window marked here reads as a dialog, as a
-// QDialog would, with the rest of what Qt tells about a widget unchanged.
+// A plain widget reads as a frame or a filler to a screen reader; a widget marked here reads as the role it is
+// given (a top-level window as a dialog, as a QDialog would; a picture as an image, as a QLabel with a pixmap
+// would), with the rest of what Qt tells about a widget unchanged.
 #include "window/qt/accessible.h"
 
 #include <QAccessibleWidget>
@@ -8,26 +9,27 @@
 namespace trempal::qt {
 namespace {
 
-constexpr char kDialog[] = "trempalDialog";
+constexpr char kRole[] = "trempalAccessibleRole";
 
-QAccessibleInterface* dialogs(const QString&, QObject* object)
+QAccessibleInterface* marked(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->property(kDialog).toBool())
+    if (!widget)
         return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::Dialog);
+    const QVariant role = widget->property(kRole);
+    return role.isValid() ? new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt())) : nullptr;
 }
 
 }  // namespace
 
-void exposeAsDialog(QWidget* window)
+void exposeAs(QWidget* widget, QAccessible::Role role)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(dialogs);
+        QAccessible::installFactory(marked);
         return true;
     }();
     (void)installed;
-    window->setProperty(kDialog, true);
+    widget->setProperty(kRole, static_cast<int>(role));
 }
 
 }  // namespace trempal::qt

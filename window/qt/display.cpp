@@ -1,5 +1,8 @@
-// Knocks on the X server and the Wayland compositor that the environment names, the way Qt will connect to them.
+// Knocks on the X server and the Wayland compositor that the environment names, the way Qt will connect to them,
+// and looks for Qt's Wayland plugin where Qt will.
 #include "window/qt/display.h"
+
+#include <QLibraryInfo>
 
 #include <xcb/xcb.h>
 
@@ -9,6 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 
 namespace trempal::qt {
 namespace {
@@ -44,27 +49,67 @@ bool waylandAnswers(const std::string& display)
     return answered;
 }
 
+// Qt's Wayland platform comes as libqwayland-egl.so and libqwayland-generic.so, in the package qt6-wayland.
+bool waylandPlugin(const std::vector<std::string>& folders)
+{
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("libqwayland-") && name.ends_with(".so"))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-std::optional<std::string> missingDisplay()
+std::vector<std::string> platformPluginFolders()
+{
+    std::vector<std::string> folders;
+    if (const std::string direct = variable("QT_QPA_PLATFORM_PLUGIN_PATH"); !direct.empty())
+        folders.push_back(direct);
+    std::istringstream paths(variable("QT_PLUGIN_PATH"));
+    for (std::string path; std::getline(paths, path, ':');)
+        if (!path.empty())
+            folders.push_back(path + "/platforms");
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    return folders;
+}
+
+Desktop findDesktop(const std::vector<std::string>& pluginFolders)
 {
     if (!variable("QT_QPA_PLATFORM").empty())
-        return std::nullopt;
+        return {};
     const std::string x = variable("DISPLAY");
     const std::string wayland = variable("WAYLAND_DISPLAY");
     if (x.empty() && wayland.empty())
-        return "Тремпалю нужен графический рабочий стол, а не задана ни переменная DISPLAY, ни WAYLAND_DISPLAY. "
-               "Trempal needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set.";
-    if ((!x.empty() && xAnswers(x)) || (!wayland.empty() && waylandAnswers(wayland)))
-        return std::nullopt;
+        return {{}, "Тремпалю нужен графический рабочий стол, а не задана ни переменная DISPLAY, ни WAYLAND_DISPLAY. "
+                    "Trempal needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set."};
+    const bool xAnswered = !x.empty() && xAnswers(x);
+    const bool waylandAnswered = !wayland.empty() && waylandAnswers(wayland);
+    // Each one that answers alone is asked for by name: Qt's first choice may be the other, and abort there.
+    if (waylandAnswered && !waylandPlugin(pluginFolders)) {
+        if (xAnswered)
+            return {"xcb", {}};
+        return {{}, "Тремпаль не может открыть окно: отвечает только Wayland (WAYLAND_DISPLAY=" + wayland +
+                        "), а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal cannot open its "
+                        "window: only Wayland answers (WAYLAND_DISPLAY=" + wayland +
+                        "), and Qt has no Wayland plugin; install the package qt6-wayland."};
+    }
+    if (xAnswered != waylandAnswered)
+        return {xAnswered ? "xcb" : "wayland", {}};
+    if (xAnswered)
+        return {};
 
     std::string named;
     if (!x.empty())
         named = "DISPLAY=" + x;
     if (!wayland.empty())
         named += (named.empty() ? "" : ", ") + ("WAYLAND_DISPLAY=" + wayland);
-    return "Тремпалю нужен графический рабочий стол, а дисплей " + named + " недоступен. " +
-           "Trempal needs a graphical desktop, and the display " + named + " cannot be reached.";
+    return {{}, "Тремпалю нужен графический рабочий стол, а дисплей " + named + " недоступен. " +
+                    "Trempal needs a graphical desktop, and the display " + named + " cannot be reached."};
 }
 
 }  // namespace trempal::qt

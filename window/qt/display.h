@@ -1,14 +1,28 @@
-// Whether a desktop is there to show the game's window, asked before Qt, which aborts without one.
+// Whether a desktop is there to show the game's window, and which of Qt's platforms shows it, asked before Qt,
+// which aborts without one.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trempal::qt {
 
-// One line in Russian and English saying why no window can open, naming the variable at fault; nothing when
-// an X server or a Wayland compositor named in the environment answers, or when the player has chosen a Qt
-// platform (QT_QPA_PLATFORM, the tests' offscreen one among them), whose own checks then speak.
-std::optional<std::string> missingDisplay();
+// What the game starts on.
+struct Desktop {
+    // The Qt platform to ask for, "xcb" or "wayland"; empty for Qt's own choice, when both answer or the player
+    // has chosen one (QT_QPA_PLATFORM, the tests' offscreen one among them), whose own checks then speak.
+    std::string platform;
+    // When no window can open: one line in Russian and English saying why, naming the variable or package at fault.
+    std::optional<std::string> reason;
+};
+
+// Where Qt looks for its platform plugins: QT_QPA_PLATFORM_PLUGIN_PATH, the platforms folder of each folder in
+// QT_PLUGIN_PATH, then Qt's own.
+std::vector<std::string> platformPluginFolders();
+
+// Knocks on the X server and the Wayland compositor that the environment names. Wayland counts only where one of
+// `pluginFolders` holds Qt's Wayland plugin; without it, an X server that answers too is taken instead.
+Desktop findDesktop(const std::vector<std::string>& pluginFolders = platformPluginFolders());
 
 }  // namespace trempal::qt

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QResource>
+#include <QtEndian>
 #include <QValidator>
 
 #include <algorithm>
@@ -29,16 +32,60 @@ QFont font(FontSpec style)
     return f;
 }
 
-QPixmap picture(Asset asset)
+namespace {
+
+// Every picture is a BMP of one kind, 24 bits a pixel in rows from the bottom up, each padded to 4 bytes
+// (assets/generate.cpp), which one pass turns into the screen's pixels. Qt's own BMP reader, general and through
+// a data stream, takes three times as long: for the field alone, some 4 % of a whole start.
+QImage bitmap(QByteArrayView bmp)
 {
-    static QHash<Asset, QPixmap> loaded;
+    constexpr int kHeaders = 54;
+    if (bmp.size() < kHeaders)
+        return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(bmp.data());
+    const auto number = [bytes](int at) { return qFromLittleEndian<qint32>(bytes + at); };
+    const int width = number(18), height = number(22), pixels = number(10);
+    const qsizetype stride = (qsizetype{width} * 3 + 3) / 4 * 4;
+    // Nothing, as from Qt's reader, for a resource that is missing or short.
+    if (width <= 0 || height <= 0 || pixels < kHeaders || pixels > bmp.size() ||
+        (bmp.size() - pixels) / stride < height)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        const uchar* bgr = bytes + pixels + (height - 1 - y) * stride;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, bgr += 3)
+            line[x] = qRgb(bgr[2], bgr[1], bgr[0]);
+    }
+    return image;
+}
+
+}  // namespace
+
+QImage picture(Asset asset)
+{
+    static QHash<Asset, QImage> loaded;
     auto it = loaded.find(asset);
     if (it == loaded.end()) {
         static constexpr const char* files[] = {"", ":/assets/field.bmp", ":/assets/player.bmp", ":/assets/mine.bmp",
                                                 ":/assets/exit.bmp"};
-        it = loaded.insert(asset, QPixmap(QString::fromLatin1(files[static_cast<int>(asset)])));
+        const QResource file(QString::fromLatin1(files[static_cast<int>(asset)]));
+        it = loaded.insert(asset, bitmap(file.uncompressedData()));
     }
     return *it;
+}
+
+void PictureView::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    // Without SmoothPixmapTransform the painter samples the nearest pixel of the bitmap.
+    QPainter painter(this);
+    painter.drawImage(rect(), picture_);
 }
 
 namespace {
@@ -85,7 +132,7 @@ Form::Form(WindowId id, std::span<const ControlValue> values) : id_(id)
         if (std::holds_alternative<const TextBox*>(values[i]) && std::holds_alternative<const Label*>(values[i - 1]))
             static_cast<QLabel*>(controls_[i - 1].widget)->setBuddy(controls_[i].widget);
     if (window.dialog)
-        exposeAsDialog(this);
+        exposeAs(this, QAccessible::Dialog);
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (window.controls[i].number && nextOnLine(window.controls, i) < controls_.size())
             controls_[i].follower = &controls_[nextOnLine(window.controls, i)];
@@ -109,11 +156,25 @@ void Form::update(std::span<const ControlValue> values)
         std::visit([&](const auto* value) { show(controls_[i], *value); }, values[i]);
 }
 
+namespace {
+
+// A number's characters, digits and the minus, are each narrower than the font's em, so a caption that as many
+// ems fit cannot overflow. Measuring it would load a font engine, and at start, when every number is one digit
+// in a hidden label, one the painting has no need of yet.
+bool mayOverflow(const QLabel& label, int width)
+{
+    const double em = label.font().pointSizeF() * label.logicalDpiY() / 72;
+    return static_cast<double>(label.text().size()) * em > width;
+}
+
+}  // namespace
+
 void Form::fitNumber(const Control& c)
 {
+    const auto& label = *static_cast<QLabel*>(c.widget);
     const int laidOut = px(c.row->width);
-    const int text = QFontMetrics(c.widget->font()).horizontalAdvance(static_cast<QLabel*>(c.widget)->text());
-    const int grown = std::max(0, text - laidOut);
+    const int grown =
+        mayOverflow(label, laidOut) ? std::max(0, label.fontMetrics().horizontalAdvance(label.text()) - laidOut) : 0;
     c.widget->resize(laidOut + grown, c.widget->height());
     if (c.follower)
         c.follower->widget->move(px(c.follower->row->left) + grown, c.follower->widget->y());
@@ -132,9 +193,10 @@ QWidget* Form::make(const Label&)
 
 QWidget* Form::make(const Picture&)
 {
-    auto* label = new QLabel(this);
-    label->installEventFilter(this);
-    return label;
+    auto* view = new PictureView(this);
+    view->installEventFilter(this);
+    exposeAs(view, QAccessible::Graphic);
+    return view;
 }
 
 QWidget* Form::make(const TextBox&)
@@ -178,12 +240,12 @@ void Form::show(const Control& c, const Label& label)
 
 void Form::show(const Control& c, const Picture& values)
 {
-    auto* label = static_cast<QLabel*>(c.widget);
+    auto* view = static_cast<PictureView*>(c.widget);
     // A picture is decoded the first time it shows: most of them are hidden at start.
-    if (values.visible && label->pixmap().isNull())
-        label->setPixmap(picture(c.row->picture));
-    label->move(px(values.left), px(values.top));
-    label->setVisible(values.visible);
+    if (values.visible && view->picture().isNull())
+        view->setPicture(picture(c.row->picture));
+    view->move(px(values.left), px(values.top));
+    view->setVisible(values.visible);
 }
 
 void Form::show(const Control& c, const TextBox& box)

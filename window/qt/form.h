@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "window/layout.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -18,9 +19,29 @@ namespace trempal::qt {
 // Twips to Qt's logical pixels; Qt's own scaling takes them on to the screen's.
 inline int px(Twips t) { return static_cast<int>(t >= 0 ? (t + 7) / 15 : -((-t + 7) / 15)); }
 
+// The one scale of everything a window shows: the screen's own factor, unrounded (1.5 at 144 dots per inch), for
+// places and sizes, fonts and pictures alike, so a caption keeps its proportion to its label at any scale. Rounded,
+// the places would go to 2 while the fonts stay at 1.5. The pictures keep sharp by themselves (PictureView).
+inline constexpr auto kScaling = Qt::HighDpiScaleFactorRoundingPolicy::PassThrough;
+
 QFont font(FontSpec style);
-QPixmap picture(Asset asset);
+QImage picture(Asset asset);
 QString text(std::string_view utf8);
+
+// A picture control: its bitmap drawn over the whole control by nearest neighbour, so that at any device pixel
+// ratio each pixel of the bitmap is a block of device pixels (one more or less at a ratio such as 1.5) and no
+// colour shows that the bitmap does not have. A QLabel smooths a pixmap it draws at another ratio.
+class PictureView final : public QWidget {
+public:
+    using QWidget::QWidget;
+    const QImage& picture() const { return picture_; }
+    void setPicture(const QImage& picture);
+
+private:
+    void paintEvent(QPaintEvent*) override;
+
+    QImage picture_;
+};
 
 // The client area of a window; for the record windows also the window itself.
 class Form final : public QWidget {

@@ -7,16 +7,20 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
-    // Without a desktop Qt would abort with advice to reinstall; a player at a text console deserves the reason.
-    if (const auto reason = trempal::qt::missingDisplay()) {
-        std::fprintf(stderr, "%s\n", reason->c_str());
+    // Without a desktop, or on Wayland alone without Qt's plugin for it, Qt would abort with advice to reinstall;
+    // a player deserves the reason.
+    const trempal::qt::Desktop desktop = trempal::qt::findDesktop();
+    if (desktop.reason) {
+        std::fprintf(stderr, "%s\n", desktop.reason->c_str());
         return 1;
     }
-    // Whole scale factors keep the pixel pictures crisp on a 1.5× screen.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    if (!desktop.platform.empty())
+        setenv("QT_QPA_PLATFORM", desktop.platform.c_str(), 1);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(trempal::qt::kScaling);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
     QApplication::setWindowIcon(trempal::qt::programIcon());

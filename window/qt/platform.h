@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/platform.h"
-#include "records/record_store.h"
+#include "store/record_store.h"
 
 #include <QIcon>
 

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 
 namespace trempal::qt {
 namespace {
@@ -69,11 +71,25 @@ void QtScreen::make(WindowId window, std::span<const ControlValue> values)
         menuHeight = main_->menuBar()->sizeHint().height();
         main_->setFixedSize(made->width(), made->height() + menuHeight);
     }
-    // A close box and nothing to maximise or minimise; the client area, below any menu bar, where the layout puts it.
+    // A close box and nothing to maximise or minimise; the client area, below any menu bar, where the layout puts it,
+    // unless that is off the screen. On Wayland the compositor places every window, wherever this asks.
     QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
     const WindowLayout& l = windowLayout(window);
-    shown->setGeometry(QRect(QPoint(px(l.screenLeft), px(l.screenTop) - menuHeight), shown->size()));
+    shown->setGeometry(onScreen(QRect(QPoint(px(l.screenLeft), px(l.screenTop) - menuHeight), shown->size())));
+}
+
+QRect QtScreen::onScreen(const QRect& client)
+{
+    // Qt learns the frame that the window system draws around a window once a window of the program shows, so
+    // the main window's, the first to show, stands for every window's; before that it may not be known at all.
+    main_->winId();
+    const QRect framed = client.marginsAdded(main_->windowHandle()->frameMargins());
+    QScreen* screen = QGuiApplication::screenAt(framed.topLeft());
+    const QRect area = (screen ? screen : QGuiApplication::primaryScreen())->availableGeometry();
+    const ScreenRect kept = keptWithin({framed.x(), framed.y(), framed.width(), framed.height()},
+                                       {area.x(), area.y(), area.width(), area.height()});
+    return client.translated(kept.left - framed.x(), kept.top - framed.y());
 }
 
 void QtScreen::makeMenu()
@@ -98,7 +114,11 @@ void QtScreen::makeMenu()
 bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == main_ && event->type() == QEvent::KeyPress) {
-        deliver(event::Key{virtualKey(static_cast<QKeyEvent*>(event)->key())});
+        const auto* key = static_cast<QKeyEvent*>(event);
+        deliver(event::Key{virtualKey(key->key())});
+        // F10 opens the menu's first list, as it does on Windows and in GTK and KDE programs.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier)
+            main_->menuBar()->setActiveAction(main_->menuBar()->actions().front());
         return true;
     }
     if (watched == main_ && event->type() == QEvent::Close) {

@@ -40,6 +40,8 @@ public:
 
 private:
     QWidget* top(WindowId window);
+    // A window's laid-out client area, moved as far as it must be for the whole window to lie on its screen.
+    QRect onScreen(const QRect& client);
     void makeMenu();
     // The main window's keys and its close box.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -132,8 +132,26 @@ HFONT makeFont(FontSpec style, UINT dpi)
 HBITMAP loadPicture(Asset asset, int width, int height)
 {
     static constexpr int ids[] = {0, IDB_FIELD, IDB_PLAYER, IDB_MINE, IDB_EXIT};
-    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids[static_cast<int>(asset)]),
-                                           IMAGE_BITMAP, width, height, LR_DEFAULTCOLOR));
+    // The bitmap at its own size: LoadImageW asked for another size smooths it.
+    HBITMAP own = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
+                                                  MAKEINTRESOURCEW(ids[static_cast<int>(asset)]), IMAGE_BITMAP, 0, 0,
+                                                  LR_DEFAULTCOLOR));
+    BITMAP size{};
+    GetObjectW(own, sizeof size, &size);
+    HDC screen = GetDC(nullptr);
+    HDC from = CreateCompatibleDC(screen), to = CreateCompatibleDC(screen);
+    HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldFrom = SelectObject(from, own), oldTo = SelectObject(to, scaled);
+    // Nearest neighbour: each pixel of the bitmap a block of screen pixels, with no colour it does not have.
+    SetStretchBltMode(to, COLORONCOLOR);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(own);
+    return scaled;
 }
 
 Window::Window(const WindowLayout& layout, HMENU menu, bool clipControls)
@@ -206,9 +224,16 @@ void Window::fitClientArea()
     ClientToScreen(hwnd_, &origin);
     const int dx = px(layout_.screenLeft, dpi_) - origin.x, dy = px(layout_.screenTop, dpi_) - origin.y;
     const int dw = px(layout_.width, dpi_) - client.right, dh = px(layout_.height, dpi_) - client.bottom;
-    if (dx || dy || dw || dh)
-        SetWindowPos(hwnd_, nullptr, outer.left + dx, outer.top + dy, width(outer) + dw, height(outer) + dh,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT laidOut{outer.left + dx, outer.top + dy, outer.right + dx + dw, outer.bottom + dy + dh};
+    // Then onto the work area of the screen its corner falls on, should the laid-out place be off it.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoW(MonitorFromPoint({laidOut.left, laidOut.top}, MONITOR_DEFAULTTOPRIMARY), &screen);
+    const RECT& area = screen.rcWork;
+    const ScreenRect kept = keptWithin({laidOut.left, laidOut.top, width(laidOut), height(laidOut)},
+                                       {area.left, area.top, width(area), height(area)});
+    if (kept.left != outer.left || kept.top != outer.top || kept.width != width(outer) || kept.height != height(outer))
+        SetWindowPos(hwnd_, nullptr, kept.left, kept.top, kept.width, kept.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK Window::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -340,11 +365,28 @@ void Form::fitNumber(const Control& c)
     ReleaseDC(c.hwnd, dc);
     const int laidOut = px(c.row->width, dpi());
     const int grown = std::max(0, static_cast<int>(text.cx) - laidOut);
-    SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, px(c.row->height, dpi()),
+    SetWindowPos(c.hwnd, nullptr, 0, 0, laidOut + grown, height(c),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (c.follower)
         SetWindowPos(c.follower->hwnd, nullptr, px(c.follower->row->left, dpi()) + grown,
                      px(c.follower->row->top, dpi()), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Form::height(const Control& c) const
+{
+    const int laidOut = px(c.row->height, dpi());
+    if (c.kind != kLabel)
+        return laidOut;
+    // The record windows' words are laid out 255 twips high in a 12-point font, which fits at 96 dots per inch
+    // only because each of its ascent and descent rounds down there; at 144 and more its line is a pixel or two
+    // taller, and the label grows down to show the whole line.
+    HDC dc = GetDC(c.hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c.hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW line{};
+    GetTextMetricsW(dc, &line);
+    SelectObject(dc, old);
+    ReleaseDC(c.hwnd, dc);
+    return std::max(laidOut, static_cast<int>(line.tmHeight));
 }
 
 void Form::relayout()
@@ -357,9 +399,9 @@ void Form::relayout()
     for (Control& c : controls_) {
         const ControlRow& row = *c.row;
         int left = px(row.left, dpi()), top = px(row.top, dpi());
-        const int width = px(row.width, dpi()), height = px(row.height, dpi());
         if (row.font.points > 0)
             SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(row.font)), TRUE);
+        const int width = px(row.width, dpi()), height = Form::height(c);
         if (c.kind == kPicture) {
             bitmaps_.push_back(loadPicture(row.picture, width, height));
             SendMessageW(c.hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));

@@ -19,7 +19,8 @@ namespace trempal::win32 {
 inline int px(Twips t, UINT dpi) { return MulDiv(t, static_cast<int>(dpi), 1440); }
 
 HFONT makeFont(FontSpec style, UINT dpi);
-// A picture of the program file at the given size; at 96 dots per inch that is its own size, unscaled.
+// A picture of the program file drawn at the given size from its bitmap by nearest neighbour; at 96 dots per inch
+// that is its own size, unscaled.
 HBITMAP loadPicture(Asset asset, int width, int height);
 
 // A top-level window of the program: its class, its place on the screen, its dots per inch and its messages.
@@ -50,6 +51,7 @@ private:
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam);
     RECT frame(UINT dpi) const;
+    // The client area at its laid-out place and size, the window moved onto its screen's work area if that is off it.
     void fitClientArea();
 
     const WindowLayout& layout_;
@@ -94,6 +96,7 @@ private:
     void set(Control&, const Button&) {}
     void repaintUnder(HWND h);
     void fitNumber(const Control& c);
+    int height(const Control& c) const;  // as laid out, or a label's line where that is taller
     HFONT font(FontSpec style);
     void clearResources();
 

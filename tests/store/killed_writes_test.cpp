@@ -1,6 +1,6 @@
 // The record stores killed at random moments: the next read finds the whole pair of one store, never a mix.
-#include "records/record_store.h"
-#include "window/qt/platform.h"
+#include "store/record_files.h"
+#include "store/record_store.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lengths differ from one to the next, so neither a torn file nor a mix of two can pass for a whole one.
-const std::string kLevels[] = {"1", "32767", "-32768", "7", "120"};
+const std::int16_t kLevels[] = {1, 32767, -32768, 7, 120};
 const std::string kNames[] = {"", "Аня", std::string(60000, 'x') + "Ж", "Вася Пупкин", "<b>Ёж</b>", std::string(5000, ' ')};
 
 // Store w gives the level file kLevels[w % 5] and the name file kNames[w % 6], so no two stores in a row
 // share either item.
-std::string levelOf(long w) { return kLevels[w % std::size(kLevels)]; }
+std::int16_t levelOf(long w) { return kLevels[w % std::size(kLevels)]; }
+std::string levelFileOf(long w) { return std::to_string(levelOf(w)) + "\r\n"; }
 std::string nameOf(long w) { return kNames[w % std::size(kNames)]; }
 
 // Where the writer is, kept in memory it shares with the test, so it outlives the writer's death.
@@ -38,12 +39,18 @@ struct Progress {
     std::atomic<long> finished{0};  // stores finished
 };
 
-[[noreturn]] void writeForever(Progress& progress)
+// The table as the game keeps it, in its folder under the data folder.
+RecordStore table(const fs::path& home)
 {
-    qt::QtPlatform platform;
+    return RecordStore([folder = (home / "trempal").string()] { return folder; });
+}
+
+[[noreturn]] void writeForever(const fs::path& home, Progress& progress)
+{
+    RecordStore store = table(home);
     for (long w = progress.finished;; ++w) {
         progress.begun = w + 1;
-        if (platform.recordStore().store(levelOf(w), nameOf(w)))
+        if (store.store(levelOf(w), nameOf(w)))
             std::abort();  // a failed store is a failure of the test, told by the writer's end
         progress.finished = w + 1;
     }
@@ -64,7 +71,6 @@ protected:
         char pattern[] = "/tmp/trempal-killed-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
-        setenv("XDG_DATA_HOME", pattern, 1);
         void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         ASSERT_NE(shared, MAP_FAILED);
         progress = new (shared) Progress;
@@ -93,7 +99,7 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         const pid_t writer = fork();
         ASSERT_GE(writer, 0);
         if (writer == 0)
-            writeForever(*progress);
+            writeForever(home, *progress);
 
         // Two whole stores first, so every round moves the files on and the kill lands among the writes.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -110,25 +116,31 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
         const long finished = progress->finished;
         const bool inFlight = progress->begun > finished;
         killedMidWrite += inFlight;
-        // The next access undoes what the killed store left half done.
-        qt::QtPlatform reader;
-        const RecordStore::Pair pair = reader.recordStore().readPair();
+        // The next read finds the pair of one store: the killed one's once it got as far as its marker.
+        const RecordStore::Pair pair = table(home).readPair();
+        auto storedBy = [](long w) { return RecordStore::Pair{levelOf(w), parseTextItem(nameOf(w))}; };
+        const bool before = pair == storedBy(finished - 1);
+        const bool after = inFlight && pair == storedBy(finished);
+        EXPECT_TRUE(before || after) << "level " << pair.level << " and a name of " << pair.name.size()
+                                     << " bytes, not the pair of one store";
+        // Each file is whole, and without a marker the two are the pair the read found.
         const auto level = read(home / "trempal" / std::string(kLevelFile));
         const auto name = read(home / "trempal" / std::string(kNameFile));
         ASSERT_TRUE(level && name) << "a file of the table is gone";
-        const bool before = *level == levelOf(finished - 1) + "\r\n" && *name == nameOf(finished - 1) + "\r\n";
-        const bool after = inFlight && *level == levelOf(finished) + "\r\n" && *name == nameOf(finished) + "\r\n";
-        EXPECT_TRUE(before || after) << "the files hold " << level->size() << " and " << name->size()
-                                     << " bytes, not the pair of one store";
-        EXPECT_EQ(std::to_string(pair.level), before ? levelOf(finished - 1) : levelOf(finished));
+        const long last = after ? finished : finished - 1;
+        EXPECT_TRUE(*level == levelFileOf(last) || *level == levelFileOf(finished - 1));
+        EXPECT_TRUE(*name == nameOf(last) + "\r\n" || *name == nameOf(finished - 1) + "\r\n");
+        if (!fs::exists(home / "trempal" / std::string(nameOf(FileName::Marker)))) {
+            EXPECT_TRUE(*level == levelFileOf(last) && *name == nameOf(last) + "\r\n");
+        }
         if (HasFailure())
             return;
     }
-    qt::QtPlatform last;
-    ASSERT_EQ(last.recordStore().store("5", "Итог"), std::nullopt);
+    ASSERT_EQ(table(home).store(5, "Итог"), std::nullopt);
     std::size_t leftovers = 0;
     for (const auto& entry : fs::directory_iterator(home / "trempal"))
-        leftovers += entry.path().filename() != kLevelFile && entry.path().filename() != kNameFile;
+        leftovers += entry.path().filename() != kLevelFile && entry.path().filename() != kNameFile &&
+                     entry.path().filename() != nameOf(FileName::Lock);
     std::cout << kKills << " kills, " << killedMidWrite << " of them during a write, " << progress->finished
               << " stores finished\n";
     EXPECT_EQ(leftovers, 0u) << "a store cleans up what a killed one left";

@@ -1,10 +1,8 @@
 // Reading one item from the start of a record file's content; what holds no item reads as nothing.
-#include "records/record_files.h"
+#include "store/record_files.h"
 
 namespace trempal {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view afterBlanks(std::string_view s)
 {

@@ -1,6 +1,6 @@
 // Any bytes as a record file: both readers must come back, within range, with what a read of the table promises.
-#include "records/record_files.h"
-#include "records/record_store.h"
+#include "store/record_files.h"
+#include "store/record_store.h"
 
 #include <charconv>
 #include <cstdint>
@@ -14,7 +14,6 @@ namespace {
 
 using namespace trempal;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void check(bool holds, const char* promise)
 {
