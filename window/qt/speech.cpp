@@ -10,6 +10,7 @@
 
 #include <libspeechd.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,13 +35,36 @@ const QString kScreenReader = QStringLiteral("ScreenReaderEnabled");
 // every step.
 constexpr auto kRetry = std::chrono::seconds(5);
 
-SPDConnection* connectToServer()
+// The speech library, opened by name when a screen reader is first on, on the speaker's thread: a
+// start without a screen reader loads and links nothing of it (linked, it was a sixth of what a start costs over
+// the bare window's), and a missing library is a silent game.
+struct SpeechLibrary {
+    decltype(&spd_open2) open = nullptr;
+    decltype(&spd_set_language) language = nullptr;
+    decltype(&spd_say) say = nullptr;
+    decltype(&spd_close) close = nullptr;
+
+    static const SpeechLibrary* load()
+    {
+        void* library = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static SpeechLibrary calls;
+        calls.open = reinterpret_cast<decltype(&spd_open2)>(dlsym(library, "spd_open2"));
+        calls.language = reinterpret_cast<decltype(&spd_set_language)>(dlsym(library, "spd_set_language"));
+        calls.say = reinterpret_cast<decltype(&spd_say)>(dlsym(library, "spd_say"));
+        calls.close = reinterpret_cast<decltype(&spd_close)>(dlsym(library, "spd_close"));
+        return calls.open && calls.language && calls.say && calls.close ? &calls : nullptr;
+    }
+};
+
+SPDConnection* connectToServer(const SpeechLibrary& spd)
 {
     char* error = nullptr;
-    SPDConnection* c = spd_open2("trempal", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+    SPDConnection* c = spd.open("trempal", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
     std::free(error);
     if (c)
-        spd_set_language(c, "ru");
+        spd.language(c, "ru");
     return c;
 }
 
@@ -59,6 +83,9 @@ struct Speech::Speaker {
         sigemptyset(&pipe);
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const SpeechLibrary* spd = SpeechLibrary::load();
+        if (!spd)
+            return;  // phrases then go unsaid, as with no server
         SPDConnection* server = nullptr;
         auto nextTry = std::chrono::steady_clock::now();
         for (;;) {
@@ -72,18 +99,18 @@ struct Speech::Speaker {
                 latest.reset();
             }
             if (!server && std::chrono::steady_clock::now() >= nextTry) {
-                server = connectToServer();
+                server = connectToServer(*spd);
                 if (!server)
                     nextTry = std::chrono::steady_clock::now() + kRetry;
             }
             // Text is the priority whose newest message cancels the one still being said.
-            if (server && spd_say(server, SPD_TEXT, text.c_str()) < 0) {
-                spd_close(server);
+            if (server && spd->say(server, SPD_TEXT, text.c_str()) < 0) {
+                spd->close(server);
                 server = nullptr;
             }
         }
         if (server)
-            spd_close(server);
+            spd->close(server);
     }
 };
 
