@@ -12,10 +12,12 @@ namespace trempal {
 namespace {
 
 // Qt's key delivery, the step, the widgets' sync, then the whole window painted at once: the paint bounds from
-// above the part of it that one moved smiley dirties.
+// above the part of it that one moved smiley dirties. With the argument 1 a screen reader is on, and every step's
+// phrase goes to the speech server that bench/run starts.
 void keyPressWithRepaint(benchmark::State& state)
 {
     testing::QtGame<> g;
+    g.screen.speech().setScreenReader(state.range(0) == 1);
     QMainWindow& window = g.window();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never exposed");
@@ -32,7 +34,7 @@ void keyPressWithRepaint(benchmark::State& state)
     if (!bench::walkedSafely(g))
         state.SkipWithError("the walk left the top row or lost a life");
 }
-BENCHMARK(keyPressWithRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keyPressWithRepaint)->ArgName("speech")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace trempal

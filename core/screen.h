@@ -4,6 +4,7 @@
 #include "core/windows.h"
 
 #include <span>
+#include <string_view>
 
 namespace trempal {
 
@@ -20,6 +21,9 @@ public:
     // Puts a shown window in front of the others, with the keyboard.
     virtual void raise(WindowId window) = 0;
     virtual void runTimer(bool running) = 0;
+    // Says a phrase to a player who cannot see the screen, cutting short the one still being said; where no
+    // screen reader runs, nothing.
+    virtual void announce(std::string_view text) = 0;
     // Ends the program at once, with every window, and delivers no further event.
     virtual void quit() = 0;
 };

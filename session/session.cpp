@@ -22,9 +22,13 @@ void Session::handle(const Event& event)
 {
     if (over_)
         return;
+    heard_ = sightOf(game_.window, records_);
+    change_ = {};
     std::visit([this](const auto& e) { on(e); }, event);
-    if (!over_)
+    if (!over_) {
         present();
+        speak();
+    }
 }
 
 namespace {
@@ -44,6 +48,7 @@ void Session::on(const event::Key& e)
     if (std::find(std::begin(kKeysOfShortcutsAndMenu), std::end(kKeysOfShortcutsAndMenu), e.code) !=
         std::end(kKeysOfShortcutsAndMenu))
         return;
+    change_ = {Change::Step, e.code};
     step(game_, e.code);
 }
 
@@ -52,8 +57,12 @@ void Session::on(const event::Tick&) { tick(game_); }
 void Session::on(const event::Menu& e)
 {
     switch (e.command) {
-    case Command::NewGame: newGame(game_); break;
+    case Command::NewGame:
+        change_ = {Change::NewGame};
+        newGame(game_);
+        break;
     case Command::WinnerView:
+        change_ = {Change::WinnerView};
         records_.showWinner(game_.state);
         present();
         screen_.raise(WindowId::WinnerView);
@@ -139,9 +148,21 @@ void Session::present()
         screen_.runTimer(timerRunning_ = game_.window.Timer1.enabled);
 }
 
+void Session::speak()
+{
+    Sight now = sightOf(game_.window, records_);
+    if (const std::string said = phrase(heard_, now, change_); !said.empty())
+        screen_.announce(said);
+    heard_ = std::move(now);
+    change_ = {};
+}
+
+// What led to the box is said before it opens; a screen reader reads the box itself, and what the box's OK
+// brings is said after it.
 void Session::presentThenBox(std::string_view text, std::string_view title, BoxStyle style)
 {
     present();
+    speak();
     platform_.messageBox(text, title, style);
 }
 

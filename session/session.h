@@ -10,6 +10,7 @@
 #include "core/screen.h"
 #include "rules/game.h"
 #include "session/record_windows.h"
+#include "session/speech.h"
 
 namespace trempal {
 
@@ -41,6 +42,8 @@ private:
 
     template <class W>
     void present(WindowId id, SecondaryWindow<W>& holder);
+    // Tells the screen in words what changed since it was last told, as it is now shown.
+    void speak();
 
     // The boxes of the rules, the record windows and the About command: the screen brought to the values, then
     // the platform's box over it.
@@ -57,6 +60,8 @@ private:
     RecordWindows records_;
     Game game_;
     Shown shown_[3];  // by WindowId: what the screen was last told
+    Sight heard_;     // what the player was last told about
+    Change change_;   // what the event at hand did, until its first phrase
     bool timerRunning_ = false;
     bool over_ = false;  // after the exit no event reaches the game
 };

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace trempal {
@@ -36,7 +37,19 @@ struct ControlRow {
     // A label that shows a number: where the number is wider, it grows right to show it all, and the control
     // that follows it on its line moves right as far, so the line still reads as one.
     bool number = false;
+    // What a screen reader calls it: a picture this name; a label that shows a value this, then its caption, so
+    // the value is heard with what it counts. Empty: the caption alone.
+    std::string_view accessibleName = {};
 };
+
+// A control's accessible name while it shows `caption` (empty for a picture).
+inline std::string accessibleName(const ControlRow& row, std::string_view caption)
+{
+    std::string name(row.accessibleName);
+    if (!name.empty() && !caption.empty())
+        name += ' ';
+    return name.append(caption);
+}
 
 struct WindowLayout {
     std::string_view caption;
@@ -46,27 +59,29 @@ struct WindowLayout {
     // that an overlapping label's box covers still shows whole.
     bool opaqueLabels;
     std::span<const ControlRow> controls;
+    // A screen reader tells the window as a dialog: a small window beside the game that asks or tells one thing.
+    bool dialog = false;
 };
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture        number (a picture's place: see above)
-    {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None},
+    // name     left  top   width height font         picture        number (a picture's place: see above), accessible name
+    {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None,   false, "Рядом мины:"},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
-    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true},
+    {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true,  "Жизни:"},
     {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
-    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true},
+    {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true,  "Уровень"},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
-    {"igrok", kPlayerAtStart.left, kPlayerAtStart.top, 390, 390, kNoFont, Asset::Player},
-    {"m1", kMinesAtStart[0].left, kMinesAtStart[0].top, 270, 270, kNoFont, Asset::Mine},
-    {"m3", kMinesAtStart[2].left, kMinesAtStart[2].top, 270, 270, kNoFont, Asset::Mine},
-    {"m5", kMinesAtStart[4].left, kMinesAtStart[4].top, 270, 270, kNoFont, Asset::Mine},
-    {"m7", kMinesAtStart[6].left, kMinesAtStart[6].top, 270, 270, kNoFont, Asset::Mine},
-    {"m2", kMinesAtStart[1].left, kMinesAtStart[1].top, 270, 270, kNoFont, Asset::Mine},
-    {"m4", kMinesAtStart[3].left, kMinesAtStart[3].top, 270, 270, kNoFont, Asset::Mine},
-    {"exit1", kExitAtStart.left, kExitAtStart.top, 390, 390, kNoFont, Asset::Exit},
-    {"m6", kMinesAtStart[5].left, kMinesAtStart[5].top, 270, 270, kNoFont, Asset::Mine},
-    {"Image1", kFieldAtStart.left, kFieldAtStart.top, 3480, 3480, kNoFont, Asset::Field},
+    {"igrok", kPlayerAtStart.left, kPlayerAtStart.top, 390, 390, kNoFont, Asset::Player, false, "Смайлик"},
+    {"m1", kMinesAtStart[0].left, kMinesAtStart[0].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"m3", kMinesAtStart[2].left, kMinesAtStart[2].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"m5", kMinesAtStart[4].left, kMinesAtStart[4].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"m7", kMinesAtStart[6].left, kMinesAtStart[6].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"m2", kMinesAtStart[1].left, kMinesAtStart[1].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"m4", kMinesAtStart[3].left, kMinesAtStart[3].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"exit1", kExitAtStart.left, kExitAtStart.top, 390, 390, kNoFont, Asset::Exit, false, "Выход"},
+    {"m6", kMinesAtStart[5].left, kMinesAtStart[5].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    {"Image1", kFieldAtStart.left, kFieldAtStart.top, 3480, 3480, kNoFont, Asset::Field, false, "Поле"},
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
     {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},
@@ -84,11 +99,11 @@ inline constexpr ControlRow kWinnerViewControls[] = {
 };
 
 inline constexpr WindowLayout kWindows[] = {
-    // by WindowId  caption            width height screen left, top  opaque labels
+    // by WindowId  caption            width height screen left, top  opaque labels        dialog
     {"Тремпаль  v.2.0", 6030, 5730, 3015, 2400, true,  kGameControls},
     // Label1 of "Победа" reaches down over the top of Label4 and lies above it: neither may hide the other's text.
-    {"Победа",          5370, 2370, 3510, 3525, false, kRecordEntryControls},
-    {"Победитель",      4860, 2010, 3675, 3780, false, kWinnerViewControls},
+    {"Победа",          5370, 2370, 3510, 3525, false, kRecordEntryControls, true},
+    {"Победитель",      4860, 2010, 3675, 3780, false, kWinnerViewControls,  true},
 };
 // clang-format on
 

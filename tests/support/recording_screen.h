@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     bool timer = false;
     bool ended = false;  // told to quit
     int makes = 0;
+    std::vector<std::string> said;  // every phrase announced, in order
 
     ShownWindow& operator[](WindowId id) { return windows[static_cast<std::size_t>(id)]; }
 
@@ -71,6 +73,7 @@ public:
         EXPECT_NE(timer, running) << "told to do what it already does";
         timer = running;
     }
+    void announce(std::string_view text) override { said.emplace_back(text); }
     void quit() override { ended = true; }
 };
 

@@ -1,6 +1,8 @@
 // The widgets of a window, one for each control of its model, and the events the player raises on them.
 #include "window/qt/form.h"
 
+#include "window/qt/accessible.h"
+
 #include <QCloseEvent>
 #include <QHash>
 #include <QLabel>
@@ -124,8 +126,16 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
         widget->setGeometry(toQRect(c.rect));
         if (c.row->font.points > 0)
             widget->setFont(qt::font(c.row->font));
+        if (!c.row->accessibleName.empty())
+            widget->setAccessibleName(text(trempal::accessibleName(*c.row, {})));
         widgets_[i] = widget;
     }
+    // A text box is named by the label before it, as Windows names one.
+    for (std::size_t i = 1; i < widgets_.size(); ++i)
+        if (std::holds_alternative<const TextBox*>(values[i]) && std::holds_alternative<const Label*>(values[i - 1]))
+            static_cast<QLabel*>(widgets_[i - 1])->setBuddy(widgets_[i]);
+    if (window.dialog)
+        exposeAs(this, QAccessible::Dialog);
     // The tab order is the stacking order; the first in it holds the focus when the window shows.
     QWidget* previous = nullptr;
     for (QWidget* widget : widgets_) {
@@ -161,6 +171,7 @@ QWidget* Form::make(const Picture&)
 {
     auto* view = new PictureView(this);
     view->installEventFilter(this);
+    exposeAs(view, QAccessible::Graphic);
     return view;
 }
 
@@ -195,7 +206,8 @@ void Form::show(std::size_t i, const Label& label)
     const QString caption = text(label.caption);
     if (widget->text() != caption) {
         widget->setText(caption);
-        if (model_.controls()[i].row->number) {
+        const ControlRow& row = *model_.controls()[i].row;
+        if (row.number) {
             const auto measure = [widget](std::string_view, FontSpec) {
                 return widget->fontMetrics().horizontalAdvance(widget->text());
             };
@@ -204,6 +216,8 @@ void Form::show(std::size_t i, const Label& label)
             if (line.follower)
                 widgets_[line.follower->first]->setGeometry(toQRect(line.follower->second));
         }
+        if (!row.accessibleName.empty())
+            widget->setAccessibleName(text(trempal::accessibleName(row, label.caption)));
     }
     widget->setVisible(label.visible);
 }

@@ -162,6 +162,8 @@ void QtScreen::raise(WindowId window)
 
 void QtScreen::runTimer(bool running) { running ? timer_.start() : timer_.stop(); }
 
+void QtScreen::announce(std::string_view text) { speech_.say(text); }
+
 // Straight out of the event loop: no window is asked to close, so no further handler runs.
 void QtScreen::quit() { QCoreApplication::exit(0); }
 

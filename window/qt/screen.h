@@ -3,6 +3,7 @@
 
 #include "core/screen.h"
 #include "window/qt/form.h"
+#include "window/qt/speech.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -29,6 +30,7 @@ public:
     QMainWindow* mainWindow() { return main_; }
     Form* form(WindowId window) { return forms_[static_cast<std::size_t>(window)]; }
     QTimer& timer() { return timer_; }
+    Speech& speech() { return speech_; }
 
     void make(WindowId window, std::span<const ControlValue> values) override;
     void destroy(WindowId window) override;
@@ -36,6 +38,7 @@ public:
     void show(WindowId window, bool visible) override;
     void raise(WindowId window) override;
     void runTimer(bool running) override;
+    void announce(std::string_view text) override;
     void quit() override;
 
 private:
@@ -49,6 +52,7 @@ private:
     QMainWindow* main_ = nullptr;
     std::array<QPointer<Form>, 3> forms_;  // by WindowId; the main window's is its client area
     QTimer timer_;
+    Speech speech_;
 };
 
 }  // namespace trempal::qt

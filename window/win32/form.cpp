@@ -22,12 +22,19 @@ bool showsPictures(std::span<const ControlValue> values)
 
 }  // namespace
 
-Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
+Form::Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu)
     : Window(windowLayout(id), menu, showsPictures(values)), id_(id),
-      model_(id, values, static_cast<int>(dpi()), static_cast<int>(dpi())), controls_(values.size())
+      model_(id, values, static_cast<int>(dpi()), static_cast<int>(dpi())), accessible_(accessible),
+      controls_(values.size())
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { make(i, *value); }, values[i]);
+    const WindowLayout& window = model_.layout();
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (!window.controls[i].accessibleName.empty())
+            accessible_.name(controls_[i].hwnd, accessibleName(window.controls[i], {}));
+    if (window.dialog)
+        accessible_.dialog(hwnd());
     // Each goes to the bottom in turn, so the first in the stacking order ends on top and first in the tab order.
     for (const Control& c : controls_)
         SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -41,6 +48,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values, HMENU menu)
 
 Form::~Form()
 {
+    for (const Control& c : controls_)
+        accessible_.forget(c.hwnd);
+    accessible_.forget(hwnd());
     destroy();
     clearResources();
 }
@@ -167,8 +177,15 @@ void Form::set(std::size_t i, const Label& label)
     if (label.caption != c.caption) {
         SetWindowTextW(c.hwnd, wide(label.caption).c_str());
         c.caption = label.caption;
-        if (model_.controls()[i].row->number)
+        const ControlRow& row = *model_.controls()[i].row;
+        if (row.number)
             fitNumber(i);
+        if (!row.accessibleName.empty())
+            accessible_.name(c.hwnd, accessibleName(row, label.caption));
+        // A text box is named by the label before it. The system finds that label by the stacking order; it is
+        // said outright too, so the name holds wherever a screen reader looks.
+        if (i + 1 < controls_.size() && model_.controls()[i + 1].kind == ControlKind::TextBox)
+            accessible_.name(controls_[i + 1].hwnd, accessibleName(row, label.caption));
         if (!model_.layout().opaqueLabels)
             repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
     }

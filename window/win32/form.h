@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "window/model.h"
+#include "window/win32/accessible.h"
 #include "window/win32/window.h"
 
 #include <functional>
@@ -17,7 +18,8 @@ namespace trempal::win32 {
 
 class Form final : public Window {
 public:
-    Form(WindowId id, std::span<const ControlValue> values, HMENU menu = nullptr);
+    // `accessible` tells a screen reader what the controls are; it outlives the window.
+    Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu = nullptr);
     ~Form() override;
 
     // Brings every control to the value of the same index.
@@ -57,6 +59,7 @@ private:
 
     WindowId id_;
     WindowModel model_;
+    Accessible& accessible_;
     std::vector<Control> controls_;                  // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                   // at dpi()

@@ -42,7 +42,10 @@ HMENU buildMenu(std::vector<ACCEL>& accelerators)
 
 }  // namespace
 
-Win32Screen::Win32Screen() = default;
+Win32Screen::Win32Screen(Speech speech, Accessible accessible)
+    : accessible_(std::move(accessible)), speech_(std::move(speech))
+{
+}
 
 Win32Screen::~Win32Screen()
 {
@@ -120,10 +123,10 @@ void Win32Screen::make(WindowId window, std::span<const ControlValue> values)
         std::vector<ACCEL> keys;
         HMENU menu = buildMenu(keys);
         accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-        made = std::make_unique<Form>(window, values, menu);
+        made = std::make_unique<Form>(window, values, accessible_, menu);
         made->handle = [this](UINT m, WPARAM w, LPARAM l) { return message(m, w, l); };
     } else {
-        made = std::make_unique<Form>(window, values);
+        made = std::make_unique<Form>(window, values, accessible_);
     }
     made->deliver = [this](const Event& e) { send(e); };
     forms_[static_cast<std::size_t>(window)] = std::move(made);
@@ -151,6 +154,8 @@ void Win32Screen::runTimer(bool running)
         KillTimer(main, kTimerId);
     timerRunning_ = running;
 }
+
+void Win32Screen::announce(std::string_view text) { speech_.say(form(WindowId::Game)->hwnd(), text); }
 
 void Win32Screen::quit()
 {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "core/screen.h"
+#include "window/win32/accessible.h"
 #include "window/win32/form.h"
+#include "window/win32/speech.h"
 
 #include <array>
 #include <memory>
@@ -13,7 +15,7 @@ namespace trempal::win32 {
 
 class Win32Screen final : public Screen {
 public:
-    Win32Screen();
+    explicit Win32Screen(Speech speech = Speech(), Accessible accessible = Accessible());
     ~Win32Screen() override;
     Win32Screen(const Win32Screen&) = delete;
     Win32Screen& operator=(const Win32Screen&) = delete;
@@ -36,6 +38,7 @@ public:
     void show(WindowId window, bool visible) override;
     void raise(WindowId window) override;
     void runTimer(bool running) override;
+    void announce(std::string_view text) override;
     void quit() override;
 
 private:
@@ -45,7 +48,9 @@ private:
     void send(const Event& event);
 
     HACCEL accelerators_ = nullptr;
+    Accessible accessible_;  // before the windows, which tell it of their controls until they go
     std::array<std::unique_ptr<Form>, 3> forms_;  // by WindowId, so the record windows go before the main one
+    Speech speech_;
     bool timerRunning_ = false;
     bool finished_ = false;
 };

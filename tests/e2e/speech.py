@@ -1,0 +1,377 @@
+#!/usr/bin/python3
+# End to end, by ear: the built game with the screen reader's switch on a private AT-SPI bus, a private
+# speech-dispatcher whose output module writes each phrase it is given as one line of a file, keys by xdotool.
+#
+# usage: speech.py CASE TREMPAL, CASE one of:
+#   said    a scripted game (a wall, a level, every life, "Победа", "Победитель") is heard in order, phrase by
+#           phrase; the accessible tree, read over AT-SPI, names every picture, shows the record windows as
+#           dialogs and the name box labelled; then the speech server is killed and the game plays on and ends
+#           as ever, with not a word on its error output;
+#   silent  with the switch off the same keys reach the speech server with nothing at all.
+# Exits 77 (skipped) when a tool is missing. Runs itself again inside a session bus of its own.
+import collections
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(why):
+    print(f"SKIP: {why} (tools/install-deps installs it)")
+    sys.exit(SKIP)
+
+
+case, trempal = sys.argv[1], sys.argv[2]
+if "TREMPAL_PRIVATE_BUS" not in os.environ:
+    for tool in ("Xvfb", "xdpyinfo", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
+        if not shutil.which(tool):
+            skip(f"{tool} is missing")
+    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
+        skip("the AT-SPI bus (at-spi2-core) is missing")
+    if case == "said" and subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
+        skip("pyatspi (python3-pyatspi) is missing")
+    # The buses and the speech server keep their sockets in the runtime folder: one of this run's own, so that
+    # two runs side by side never meet.
+    work = tempfile.mkdtemp(prefix="trempal-speech-")
+    os.mkdir(os.path.join(work, "runtime"), 0o700)
+    os.environ.update(TREMPAL_PRIVATE_BUS=work, XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
+    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
+
+work = os.environ["TREMPAL_PRIVATE_BUS"]
+runtime = os.environ["XDG_RUNTIME_DIR"]
+said_file = os.path.join(work, "said.txt")
+socket = os.path.join(runtime, "speechd.sock")
+children = []
+
+
+def fail(why):
+    print(f"FAIL ({case}): {why}", file=sys.stderr)
+    for log in ("speechd/speech-dispatcher.log", "trempal.log"):
+        path = os.path.join(work, log)
+        if os.path.exists(path):
+            print(f"--- {log}:", file=sys.stderr)
+            print(open(path, errors="replace").read()[-3000:], file=sys.stderr)
+    print(f"--- said:\n{read_said()}", file=sys.stderr)
+    finish(1)
+
+
+def finish(status):
+    for child in reversed(children):
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    shutil.rmtree(work, ignore_errors=True)
+    sys.exit(status)
+
+
+def read_said():
+    try:
+        with open(said_file, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def start(args, log, **env):
+    out = open(os.path.join(work, log), "w")
+    child = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env={**os.environ, **env})
+    children.append(child)
+    return child
+
+
+def wait_for(what, ready, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if ready():
+            return
+        time.sleep(0.05)
+    fail(f"{what} did not happen within {seconds} s")
+
+
+# The speech server: its own configuration folder, whose only output module appends what it is to say to a file.
+conf = os.path.join(work, "conf")
+os.makedirs(os.path.join(conf, "modules"))
+os.makedirs(os.path.join(work, "speechd"))
+with open(os.path.join(conf, "speechd.conf"), "w") as f:
+    f.write(f'LogLevel 3\nLogDir "{work}/speechd"\nAddModule "file" "sd_generic" "file.conf"\n'
+            'DefaultModule file\nDefaultLanguage "ru"\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
+with open(os.path.join(conf, "modules", "file.conf"), "w") as f:
+    # One line for each phrase: no splitting into sentences, and the text as UTF-8.
+    f.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {said_file}\"\n"
+            'GenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
+            'GenericLanguage "ru" "ru" "utf-8"\nAddVoice "ru" "MALE1" "ru"\n')
+speechd = start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", os.path.join(work, "speechd")],
+                "speechd.out", XDG_RUNTIME_DIR=runtime)
+wait_for("the speech server's socket", lambda: os.path.exists(socket))
+address = f"unix_socket:{socket}"
+
+# A private X server on a display of this case's own range that no other server holds, the lock file naming ours:
+# servers of the cases side by side that tried one display at once could remove each other's socket.
+def start_x():
+    first = 150 if case == "said" else 170
+    for n in range(first, first + 20):
+        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
+            continue
+        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            try:
+                ours = open(f"/tmp/.X{n}-lock").read().strip() == str(xvfb.pid)
+            except OSError:
+                ours = False
+            if ours and subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0:
+                children.insert(0, xvfb)
+                return f":{n}"
+            if xvfb.poll() is not None:
+                break
+            time.sleep(0.1)
+        xvfb.kill()
+        xvfb.wait()
+    fail(f"no display from :{first} to :{first + 19} was free for Xvfb")
+
+
+os.environ["DISPLAY"] = start_x()
+
+# The desktop's switch, as a screen reader sets it when it starts.
+switch = "true" if case == "said" else "false"
+subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                f"variant:boolean:{switch}"], check=True, capture_output=True)
+
+data = os.path.join(work, "data")
+# Under the sanitizers a leak inside the speech library is told by its name only when the slow unwinder walks
+# through glib, which keeps no frame pointers (tools/lsan.supp).
+sanitizers = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"} if "ASAN_OPTIONS" in os.environ else {}
+game = start([trempal], "trempal.log", XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime, SPEECHD_ADDRESS=address,
+             QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", **sanitizers)
+
+
+def window(title, seconds=10):
+    found = []
+
+    def look():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True)
+        found[:] = out.stdout.split()
+        return bool(found)
+
+    wait_for(f"a window titled {title}", look, seconds)
+    return found[0]
+
+
+main = window("^Тремпаль  v\\.2\\.0$")
+
+
+def keys(*names, to=None):
+    subprocess.run(["xdotool", "windowfocus", "--sync", to or main], check=True)
+    for name in names:
+        subprocess.run(["xdotool", "key", name], check=True)
+
+
+def click(x, y, times=1):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(times), "--delay", "80", "1"],
+                   check=True)
+
+
+# Screen places where no window manager moves anything: the main window's client area at (201, 160), the exit
+# picture in it at (284, 268), the menu bar's "Меню" at (228, 150).
+exit_picture = (201 + 284 + 13, 160 + 268 + 13)
+menu_bar = (228, 150)
+
+heard_lines = 0
+
+
+def hear(pattern):
+    """Waits for the next phrase and checks it against the pattern; returns the match."""
+    global heard_lines
+
+    def arrived():
+        return len(read_said().splitlines()) > heard_lines
+
+    wait_for(f"a phrase like {pattern!r}", arrived)
+    line = read_said().splitlines()[heard_lines]
+    heard_lines += 1
+    match = re.fullmatch(pattern, line)
+    if not match:
+        fail(f"heard {line!r}, not {pattern!r}")
+    return match
+
+
+def place(cell):
+    return f"Ряд {(cell - 1) // 7 + 1}, столбец {(cell - 1) % 7 + 1}"
+
+
+WORD = "(?:Есть|Нет)"
+
+
+def mines_heard():
+    """The double click on the exit shows the mines; their cells are heard."""
+    click(*exit_picture, times=2)
+    cells = set()
+    for row, column in re.findall(r"Ряд (\d), столбец (\d)", hear(r"Мины: .*").group(0)):
+        cells.add((int(row) - 1) * 7 + int(column))
+    return cells
+
+
+STEPS = {"Left": -1, "Right": 1, "Up": -7, "Down": 7}
+
+
+def neighbour(cell, key):
+    column = (cell - 1) % 7
+    if (key == "Left" and column == 0) or (key == "Right" and column == 6):
+        return None
+    nxt = cell + STEPS[key]
+    return nxt if 1 <= nxt <= 49 else None
+
+
+def way(start, targets, mines):
+    """A shortest way over cells without mines (but the target's own) as (key, cell) pairs; None when none."""
+    came = {start: None}
+    queue = collections.deque([start])
+    while queue:
+        cell = queue.popleft()
+        if cell in targets and cell != start:
+            steps = []
+            while came[cell]:
+                key, previous = came[cell]
+                steps.append((key, cell))
+                cell = previous
+            return steps[::-1]
+        for key in STEPS:
+            nxt = neighbour(cell, key)
+            if nxt and nxt not in came and (nxt in targets or nxt not in mines):
+                came[nxt] = (key, cell)
+                queue.append(nxt)
+    return None
+
+
+def walk(steps):
+    for key, cell in steps:
+        keys(key)
+        if cell != 49:
+            hear(f"{WORD}\\. {place(cell)}")
+
+
+if case == "silent":
+    keys("F2", "Right", "Down", "Left", "a")
+    click(*exit_picture, times=2)
+    keys("ctrl+q")
+    wait_for("the end of the program", lambda: game.poll() is not None)
+    # The server works all along: a phrase of another client reaches the file, and it is the only one there.
+    subprocess.run(["spd-say", "-w", "-l", "ru", "проба"], env={**os.environ, "SPEECHD_ADDRESS": address}, check=True)
+    wait_for("the probe's phrase", lambda: read_said() != "")
+    if read_said() != "проба\n":
+        fail(f"with the switch off the speech server was given {read_said()!r}")
+    print("PASS (silent)")
+    finish(0)
+
+# A new game, and its mines, until they leave a way to the exit.
+for _ in range(6):
+    keys("F2")
+    hear(f"Новая игра\\. Уровень 1\\. Жизни: 5\\. {WORD}\\. Ряд 1, столбец 1")
+    mines = mines_heard()
+    to_exit = way(1, {49}, mines)
+    if to_exit:
+        break
+else:
+    fail("six new games in a row left no way to the exit")
+
+# The first step, then the wall beside it: the top row's or the left column's.
+walk(to_exit[:1])
+first = to_exit[0][1]
+keys("Up" if first <= 7 else "Left")
+hear(f"Стена\\. {WORD}")
+walk(to_exit[1:])
+hear("Нет\\. Выход")
+keys("Return", to=window("^Выход$"))
+hear(f"Уровень 2\\. {WORD}\\. Ряд 1, столбец 1")
+
+# Every life on the mines of level 2; the last one ends the game, and level 2 beats the fresh table. A mine that
+# drew the start cell keeps its picture where it stood before, on a cell where no mine lies: walked onto, that
+# cell is an ordinary step, and the way goes on from there.
+mines = mines_heard()
+at, lives = 1, 5
+while lives > 0:
+    to_mine = way(at, mines, mines)
+    if not to_mine:
+        fail(f"no way to a mine in {sorted(mines)}")
+    walk(to_mine[:-1])
+    key, cell = to_mine[-1]
+    from_start = len(to_mine) == 1 and at == 1
+    keys(key)
+    hit = hear(f"Мина\\. Жизни: (-?\\d+)\\. {WORD}(\\. Ряд 1, столбец 1)?|{WORD}\\. {place(cell)}")
+    if hit.group(1) is None:
+        mines.discard(cell)
+        at = cell
+        continue
+    lives, at = int(hit.group(1)), 1
+    # Where the smiley went is said when it moved: back to the start while lives are left, from anywhere else.
+    if (hit.group(2) is not None) != (lives > 0 and not from_start):
+        fail(f"heard {hit.group(0)!r} after a hit from cell {'1' if from_start else 'beyond the start'}")
+keys("Return", to=window("^Конец игры$"))
+hear("Конец игры\\. Вы прошли до 2 уровня! Введите своё имя")
+
+# The winner view of the fresh table: no name, level 1. Each list of the menu is a window while it is open.
+def shown():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "^trempal$"], capture_output=True, text=True)
+    return len(out.stdout.split())
+
+
+subprocess.run(["xdotool", "windowfocus", "--sync", main], check=True)
+before = shown()
+click(*menu_bar)
+wait_for("the menu's list", lambda: shown() == before + 1)
+for key in ("Down", "Down", "Right"):
+    subprocess.run(["xdotool", "key", key], check=True)
+    time.sleep(0.1)
+wait_for("the list of Таблица победителя", lambda: shown() == before + 2)
+subprocess.run(["xdotool", "key", "Return"], check=True)
+hear("1 Раунд")
+window("^Победитель$")
+
+# The accessible tree as a screen reader reads it.
+tree = subprocess.run([sys.executable, "-c", """
+import pyatspi
+def walk(a):
+    yield a
+    for i in range(a.childCount):
+        yield from walk(a.getChildAtIndex(i))
+apps = [a for a in pyatspi.Registry.getDesktop(0) if a and a.name == "trempal"]
+for a in walk(apps[0]):
+    labelled = [r.getTarget(0).name for r in a.getRelationSet()
+                if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    print(a.getRoleName(), "|", a.name, "|", ",".join(labelled))
+"""], capture_output=True, text=True)
+if tree.returncode:
+    fail(f"the accessible tree could not be read: {tree.stderr}")
+nodes = [tuple(line.split(" | ")) for line in tree.stdout.splitlines()]
+names = collections.Counter(name for role, name, _ in nodes if role in ("image", "label"))
+for name, count in (("Поле", 1), ("Смайлик", 1), ("Выход", 1), ("Мина", 7), (f"Жизни: {lives}", 1), ("Уровень 2", 1)):
+    if names[name] != count:
+        fail(f"{names[name]} controls named {name!r}, not {count}: {nodes}")
+for title in ("Победа", "Победитель"):
+    if ("dialog", title, "") not in nodes:
+        fail(f"{title!r} is not a dialog: {nodes}")
+if not any(role == "text" and name == "Введите своё имя" and labelled == "Введите своё имя"
+           for role, name, labelled in nodes):
+    fail(f"the name box is not labelled by «Введите своё имя»: {nodes}")
+
+# A speech server that dies mid-game: the game plays on, ends at once on Ctrl+Q, and says nothing of it.
+speechd.kill()
+speechd.wait()
+keys("F2", "Right", "Down", "Down", "Left", "F2")
+keys("ctrl+q")
+wait_for("the end of the program after the speech server died", lambda: game.poll() is not None, 5)
+if game.returncode != 0:
+    fail(f"the program ended with status {game.returncode}")
+# But for the sanitizers' count of the library leaks they were told to pass over.
+log = re.sub(r"-+\nSuppressions used:\n.*?-+\n\n?", "", open(os.path.join(work, "trempal.log")).read(), flags=re.S)
+if log:
+    fail(f"the game wrote to its error output: {log!r}")
+print("PASS (said)")
+finish(0)
