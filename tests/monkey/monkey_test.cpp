@@ -29,9 +29,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <random>
-#include <sstream>
 
 namespace trempal {
 namespace {
@@ -39,6 +37,7 @@ namespace {
 using testing::describe;
 using testing::fromEnvironment;
 using testing::readBack;
+using testing::Move;
 
 // The offscreen platform warns at every window it cannot raise or size-hint; in a long run that drowns the report.
 QtMessageHandler otherMessages = nullptr;
@@ -67,9 +66,9 @@ private:
     qt::QtPlatform real_;
 };
 
-class Monkey {
+class Monkey final : public testing::MonkeyRun {
 public:
-    Monkey(unsigned long seed, QString records) : seed_(seed), random_(seed), records_(std::move(records))
+    Monkey(unsigned long seed, QString records) : MonkeyRun(seed), records_(std::move(records))
     {
         QApplication::setActiveWindow(&window_);
         if (!QTest::qWaitForWindowActive(&window_))
@@ -82,7 +81,7 @@ public:
         qApp->installEventFilter(&answerer_);
     }
 
-    ~Monkey()
+    ~Monkey() override
     {
         qApp->removeEventFilter(&answerer_);
         // Record windows closed by their close box wait for the event loop to be deleted.
@@ -98,10 +97,7 @@ public:
             newGames_ = 0;
             ticked_ = false;
             steps_ = 0;
-            const std::string what = playOne() + closeMenus();
-            trace_.push_back(std::to_string(index_) + ": " + what);
-            if (trace_.size() > 12)
-                trace_.pop_front();
+            played(playOne() + closeMenus());
             check();
         }
         const GameState& s = state();
@@ -111,8 +107,6 @@ public:
                     index_, recordsStored_, winnerViews_, resets_, blockedEvents_, realTime_, menusClosed_,
                     highestLevel_, s.cell, s.level);
     }
-
-    const std::string& failure() const { return failure_; }
 
 private:
     // Answers every message box as soon as its own event loop runs, first letting the monkey look at it.
@@ -138,63 +132,26 @@ private:
     qt::Form& gameForm() { return *screen_.form(WindowId::Game); }
     QWidget* exitPicture() { return gameForm().widget(GameControl::exit1); }
 
-    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-    bool chance(int percent) { return roll(100) < percent; }
-
-    void fail(const std::string& why)
-    {
-        if (!failure_.empty())
-            return;
-        std::ostringstream out;
-        out << "seed " << seed_ << ", event " << index_ << ": " << why << "\n  now: " << describe(program())
-            << "\n  last events:";
-        for (const auto& line : trace_)
-            out << "\n    " << line;
-        out << "\n  replay: TREMPAL_MONKEY_SEED=" << seed_ << " TREMPAL_MONKEY_EVENTS=" << index_ + 1;
-        failure_ = out.str();
-    }
-
-    void expect(bool holds, const std::string& why)
-    {
-        if (!holds)
-            fail(why);
-    }
+    std::string now() override { return describe(program()); }
 
     std::string playOne()
     {
-        const auto& records = program().records();
-        // An arrival on the exit is most often followed by its tick, as the 10 ms timer would.
-        if (state().cell == kExitCell && chance(80))
-            return ticked_ = true, tick();
-        const int r = roll(100);
-        if (r < 58)
-            return mainWindowKey();
-        if (r < 72)
-            return ticked_ = true, tick();
-        if (r < 73)
-            return ticked_ = true, realTime();
-        if (r < 76)
-            return doubleClickExit();
-        if (r < 77)
-            return doubleClickAnywhere();
-        if (r < 78)
-            return menu("new");
-        if (r < 80)
-            return winnerView();
-        if (r < 81)
-            return resetTable();
-        if (r < 82)
-            return menu("prog");
-        if (records.tabl.visible && r < 92)
-            return enterName();
-        if (records.tabl.visible && r < 94)
-            return clickOk(recordEntry(), "tabl");
-        if (records.tabl.visible && r < 95)
-            return closeBox(recordEntry(), "tabl");
-        if (records.tabl2.visible && r < 97)
-            return clickOk(winnerViewForm(), "tabl2");
-        if (records.tabl2.visible && r < 98)
-            return closeBox(winnerViewForm(), "tabl2");
+        switch (next(program())) {
+        case Move::Key: return mainWindowKey();
+        case Move::Tick: return ticked_ = true, tick();
+        case Move::RealTime: return ticked_ = true, realTime();
+        case Move::DoubleClickExit: return doubleClickExit();
+        case Move::DoubleClickAnywhere: return doubleClickAnywhere();
+        case Move::NewGame: return menu("new");
+        case Move::WinnerView: return winnerView();
+        case Move::ResetTable: return resetTable();
+        case Move::About: return menu("prog");
+        case Move::EnterName: return enterName();
+        case Move::StoreRecord: return clickOk(recordEntry(), "tabl");
+        case Move::CloseRecordEntry: return closeBox(recordEntry(), "tabl");
+        case Move::HideWinner: return clickOk(winnerViewForm(), "tabl2");
+        case Move::CloseWinnerView: return closeBox(winnerViewForm(), "tabl2");
+        }
         return mainWindowKey();
     }
 
@@ -561,8 +518,6 @@ private:
         expect(state().cell != kExitCell || values().Timer1.enabled, "an arrival on the exit with no timer");
     }
 
-    unsigned long seed_;
-    std::mt19937_64 random_;
     QString records_;
     Answerer answerer_;
     SeededClock platform_;
@@ -577,9 +532,6 @@ private:
         return *screen_.mainWindow();
     }
 
-    long index_ = 0;
-    std::string failure_;
-    std::deque<std::string> trace_;
     std::vector<Box> boxes_;  // every box the event showed
     std::vector<Box> open_;   // the boxes open now, the innermost last
     int newGames_ = 0;

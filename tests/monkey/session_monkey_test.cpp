@@ -17,9 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <random>
-#include <sstream>
 
 namespace trempal {
 namespace {
@@ -29,11 +27,12 @@ using testing::describe;
 using testing::fromEnvironment;
 using testing::readBack;
 using testing::FakePlatform;
+using testing::Move;
 using testing::RecordingScreen;
 
-class Monkey {
+class Monkey final : public testing::MonkeyRun {
 public:
-    explicit Monkey(unsigned long seed) : seed_(seed), random_(seed)
+    explicit Monkey(unsigned long seed) : MonkeyRun(seed)
     {
         platform_.whileOpen = [this](const Box& box) { boxShown(box); };
         session_.start();
@@ -46,10 +45,7 @@ public:
             platform_.boxes.clear();
             newGame_ = ticked_ = stepped_ = false;
             platform_.clock = std::uniform_real_distribution<double>(0, 86400)(random_);
-            const std::string what = playOne();
-            trace_.push_back(std::to_string(index_) + ": " + what);
-            if (trace_.size() > 12)
-                trace_.pop_front();
+            played(playOne());
             check(before);
         }
         std::printf("session monkey: seed %lu, %ld events: %ld arrivals on the exit, %ld levels completed, %ld "
@@ -58,8 +54,6 @@ public:
                     seed_, index_, arrivals_, completions_, leftBeforeTick_, gameOvers_, recordsStored_, boxTicks_,
                     highestLevel_);
     }
-
-    const std::string& failure() const { return failure_; }
 
 private:
     struct Before {
@@ -70,63 +64,30 @@ private:
     GameState& state() { return session_.game().state; }
     GameWindow& values() { return session_.game().window; }
 
-    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-    bool chance(int percent) { return roll(100) < percent; }
-
-    void fail(const std::string& why)
-    {
-        if (!failure_.empty())
-            return;
-        std::ostringstream out;
-        out << "seed " << seed_ << ", event " << index_ << ": " << why << "\n  now: " << describe(session_)
-            << "\n  last events:";
-        for (const auto& line : trace_)
-            out << "\n    " << line;
-        out << "\n  replay: TREMPAL_MONKEY_SEED=" << seed_ << " TREMPAL_MONKEY_EVENTS=" << index_ + 1;
-        failure_ = out.str();
-    }
-
-    void expect(bool holds, const std::string& why)
-    {
-        if (!holds)
-            fail(why);
-    }
+    std::string now() override { return describe(session_); }
 
     void send(const Event& e) { session_.handle(e); }
 
+    // Without a real clock, a stretch of real time is one more tick.
     std::string playOne()
     {
-        const RecordWindows& records = session_.records();
-        // An arrival on the exit is most often followed by its tick, as the 10 ms timer would.
-        if (state().cell == kExitCell && chance(80))
-            return tick();
-        const int r = roll(100);
-        if (r < 60)
-            return key();
-        if (r < 74)
-            return tick();
-        if (r < 77)
-            return doubleClick(GameControl::exit1);
-        if (r < 78)
-            return doubleClick(static_cast<GameControl>(roll(16)));
-        if (r < 79)
-            return newGame_ = true, send(event::Menu{Command::NewGame}), "new game";
-        if (r < 81)
-            return winnerView();
-        if (r < 82)
-            return resetTable();
-        if (r < 83)
-            return send(event::Menu{Command::About}), "about";
-        if (records.tabl.visible && r < 92)
-            return enterName();
-        if (records.tabl.visible && r < 94)
-            return storeRecord();
-        if (records.tabl.window && r < 95)
+        switch (next(session_)) {
+        case Move::Key: return key();
+        case Move::Tick:
+        case Move::RealTime: return tick();
+        case Move::DoubleClickExit: return doubleClick(GameControl::exit1);
+        case Move::DoubleClickAnywhere: return doubleClick(static_cast<GameControl>(roll(16)));
+        case Move::NewGame: return newGame_ = true, send(event::Menu{Command::NewGame}), "new game";
+        case Move::WinnerView: return winnerView();
+        case Move::ResetTable: return resetTable();
+        case Move::About: return send(event::Menu{Command::About}), "about";
+        case Move::EnterName: return enterName();
+        case Move::StoreRecord: return storeRecord();
+        case Move::CloseRecordEntry:
             return typedName_.clear(), send(event::Closed{WindowId::RecordEntry}), "close box of tabl";
-        if (records.tabl2.visible && r < 97)
-            return send(event::Click{WindowId::WinnerView}), "OK of tabl2";
-        if (records.tabl2.window && r < 98)
-            return send(event::Closed{WindowId::WinnerView}), "close box of tabl2";
+        case Move::HideWinner: return send(event::Click{WindowId::WinnerView}), "OK of tabl2";
+        case Move::CloseWinnerView: return send(event::Closed{WindowId::WinnerView}), "close box of tabl2";
+        }
         return key();
     }
 
@@ -382,15 +343,10 @@ private:
                "reco.txt does not read back as '" + storedName_ + "': '" + name.value_or("") + "'");
     }
 
-    unsigned long seed_;
-    std::mt19937_64 random_;
     FakePlatform platform_;
     RecordingScreen screen_;
     Session session_{platform_, platform_.recordStore(), screen_};
 
-    long index_ = 0;
-    std::string failure_;
-    std::deque<std::string> trace_;
     std::vector<Box> open_;  // the boxes open now, the innermost last
     bool newGame_ = false, ticked_ = false, stepped_ = false, everStepped_ = false;
 

@@ -1,5 +1,6 @@
 // What both monkey players share: their settings from the environment, a one-line view of the game, the name a
-// reader takes back, and how they find the exit.
+// reader takes back, how they find the exit, the run of a seeded stream and the ladder of chances of what a player
+// does next.
 #pragma once
 
 #include "rules/field.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -91,5 +93,90 @@ inline std::optional<int> guidedArrow(const GameState& state, const GameWindow& 
     }
     return std::nullopt;
 }
+
+// What a player does next; the front end's monkey plays each through its widgets, the headless one as events.
+enum class Move {
+    Key, Tick, RealTime, DoubleClickExit, DoubleClickAnywhere, NewGame, WinnerView, ResetTable, About,
+    EnterName, StoreRecord, CloseRecordEntry, HideWinner, CloseWinnerView,
+};
+
+// The run of a seeded player: its stream, the event it is at and the last few, and the first invariant it found
+// broken, told with the seed and the count of events that play it again.
+class MonkeyRun {
+public:
+    const std::string& failure() const { return failure_; }
+
+protected:
+    explicit MonkeyRun(unsigned long seed) : seed_(seed), random_(seed) {}
+    virtual ~MonkeyRun() = default;
+    // What a player sees now, for a failure's report.
+    virtual std::string now() = 0;
+
+    int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool chance(int percent) { return roll(100) < percent; }
+
+    // One ladder of chances out of a hundred for both monkeys: mostly keys and ticks, now and then a command, and
+    // within a shown record window its name box and buttons.
+    Move next(Session& session)
+    {
+        const RecordWindows& records = session.records();
+        // An arrival on the exit is most often followed by its tick, as the 10 ms timer would.
+        if (session.game().state.cell == kExitCell && chance(80))
+            return Move::Tick;
+        const int r = roll(100);
+        const std::pair<int, Move> always[] = {
+            {58, Move::Key},        {72, Move::Tick},       {73, Move::RealTime},   {76, Move::DoubleClickExit},
+            {77, Move::DoubleClickAnywhere}, {78, Move::NewGame}, {80, Move::WinnerView}, {81, Move::ResetTable},
+            {82, Move::About},
+        };
+        for (const auto& [below, move] : always)
+            if (r < below)
+                return move;
+        if (records.tabl.visible && r < 92)
+            return Move::EnterName;
+        if (records.tabl.visible && r < 94)
+            return Move::StoreRecord;
+        if (records.tabl.visible && r < 95)
+            return Move::CloseRecordEntry;
+        if (records.tabl2.visible && r < 97)
+            return Move::HideWinner;
+        if (records.tabl2.visible && r < 98)
+            return Move::CloseWinnerView;
+        return Move::Key;
+    }
+
+    void played(const std::string& what)
+    {
+        trace_.push_back(std::to_string(index_) + ": " + what);
+        if (trace_.size() > 12)
+            trace_.pop_front();
+    }
+
+    void fail(const std::string& why)
+    {
+        if (!failure_.empty())
+            return;
+        std::ostringstream out;
+        out << "seed " << seed_ << ", event " << index_ << ": " << why << "\n  now: " << now() << "\n  last events:";
+        for (const auto& line : trace_)
+            out << "\n    " << line;
+        out << "\n  replay: TREMPAL_MONKEY_SEED=" << seed_ << " TREMPAL_MONKEY_EVENTS=" << index_ + 1;
+        failure_ = out.str();
+    }
+
+    void expect(bool holds, const std::string& why)
+    {
+        if (!holds)
+            fail(why);
+    }
+
+    unsigned long seed_;
+    std::mt19937_64 random_;
+    long index_ = 0;
+    std::string failure_;
+
+private:
+    std::deque<std::string> trace_;
+};
 
 }  // namespace trempal::testing
