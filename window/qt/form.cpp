@@ -170,6 +170,9 @@ QWidget* Form::make(const Label&)
 QWidget* Form::make(const Picture&)
 {
     auto* view = new PictureView(this);
+    // It paints every pixel of itself (a picture is set before it first shows), so nothing under it is painted
+    // first: a step repaints the smiley's old and new places and nothing beneath them.
+    view->setAttribute(Qt::WA_OpaquePaintEvent);
     view->installEventFilter(this);
     exposeAs(view, QAccessible::Graphic);
     return view;
