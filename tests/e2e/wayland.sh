@@ -93,8 +93,18 @@ wait_for "the field shows" '#FFFFFF' '[ "$count" -ge 50176 ]'
 xdotool mousemove --window "$output" 795 595
 xdotool windowfocus --sync "$output"
 wait_for "no smiley before a new game" '#FFFF00' '[ "$count" -eq 0 ]'
-xdotool key F2
-wait_for "F2 shows the smiley's 408 yellow pixels" '#FFFF00' '[ "$count" -eq 408 ]'
+# Weston gives the game's window the keyboard once its own shell is up, which under load can come after the window
+# shows (seen in a full run: F2 reached nothing). So F2 again until the smiley shows: each is a new game's start.
+for _ in $(seq 5); do
+    xdotool key F2
+    for _ in $(seq 10); do
+        read -r count box < <(colour '#FFFF00')
+        [ "$count" -eq 408 ] && break 2
+        kill -0 "$game" 2>/dev/null || fail "the game ended: F2"
+        sleep 0.2
+    done
+done
+[ "$count" -eq 408 ] || fail "F2 shows the smiley's 408 yellow pixels: $count pixels of #FFFF00 in $box"
 start=$box
 xdotool key Right
 read -r x y <<<"$(echo "$start" | sed 's/.*+\([0-9]*\)+\([0-9]*\)$/\1 \2/')"
