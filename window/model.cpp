@@ -20,7 +20,10 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
     const auto rows = layout_->controls;
     for (std::size_t i = 0; i < values.size(); ++i)
         controls_.push_back({&rows[i], static_cast<ControlKind>(values[i].index()), {},
-                             rows[i].number ? nextOnLine(rows, i) : std::nullopt});
+                             rows[i].number ? nextOnLine(rows, i) : std::nullopt, std::nullopt});
+    for (std::size_t i = 1; i < controls_.size(); ++i)
+        if (controls_[i].kind == ControlKind::TextBox && controls_[i - 1].kind == ControlKind::Label)
+            controls_[i].labelledBy = i - 1;
     rescale(dotsPerInch, fontDotsPerInch);
 }
 

@@ -80,6 +80,9 @@ struct ControlModel {
     ControlKind kind;
     Rect rect;                            // as laid out; a picture's value moves it (WindowModel::picture)
     std::optional<std::size_t> follower;  // of a number's label: the control after it on its line
+    // Of a text box: the label just before it in the stacking order, which names it to a screen reader, as
+    // Windows names an edit control by the static before it.
+    std::optional<std::size_t> labelledBy;
 };
 
 // One window of the game at one scale; its controls by id, which is their stacking order, the first on top, and

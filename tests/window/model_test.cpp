@@ -103,6 +103,21 @@ TEST(WindowModel, APictureStandsAtItsValuesPlaceAtTheSizeOfItsRow)
     EXPECT_EQ(at144.picture(m5, {1320, 1080, true}), (Rect{132, 108, 27, 27}));
 }
 
+TEST(WindowModel, OnlyTheNameBoxIsLabelledAndByTheLabelThatAsksForTheName)
+{
+    for (WindowId id : {WindowId::Game, WindowId::RecordEntry, WindowId::WinnerView}) {
+        const WindowModel m = model(id);
+        for (std::size_t i = 0; i < m.controls().size(); ++i) {
+            const bool nameBox = id == WindowId::RecordEntry && m.controls()[i].row->name == "Text1";
+            SCOPED_TRACE(std::string(m.controls()[i].row->name));
+            ASSERT_EQ(m.controls()[i].labelledBy.has_value(), nameBox);
+            if (nameBox) {
+                EXPECT_EQ(m.controls()[*m.controls()[i].labelledBy].row->name, "Label4") << "«Введите своё имя»";
+            }
+        }
+    }
+}
+
 TEST(WindowModel, EachNumberIsFollowedOnItsLineByTheWordAfterItOrByNothing)
 {
     // "Вы прошли до" 12 "уровня!", name 12 "Раунд"; in the main window nothing follows the level or the lives.

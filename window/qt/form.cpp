@@ -130,10 +130,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
             widget->setAccessibleName(text(trempal::accessibleName(*c.row, {})));
         widgets_[i] = widget;
     }
-    // A text box is named by the label before it, as Windows names one.
-    for (std::size_t i = 1; i < widgets_.size(); ++i)
-        if (std::holds_alternative<const TextBox*>(values[i]) && std::holds_alternative<const Label*>(values[i - 1]))
-            static_cast<QLabel*>(widgets_[i - 1])->setBuddy(widgets_[i]);
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        if (const auto label = model_.controls()[i].labelledBy)
+            static_cast<QLabel*>(widgets_[*label])->setBuddy(widgets_[i]);
     if (window.dialog)
         exposeAs(this, QAccessible::Dialog);
     // The tab order is the stacking order; the first in it holds the focus when the window shows.
@@ -211,8 +210,8 @@ void Form::show(std::size_t i, const Label& label)
         widget->setText(caption);
         const ControlRow& row = *model_.controls()[i].row;
         if (row.number) {
-            const auto measure = [widget](std::string_view, FontSpec) {
-                return widget->fontMetrics().horizontalAdvance(widget->text());
+            const auto measure = [widget](std::string_view caption, FontSpec) {
+                return widget->fontMetrics().horizontalAdvance(text(caption));
             };
             const WindowModel::NumberLine line = model_.number(i, label.caption, measure);
             widget->setGeometry(toQRect(line.number));

@@ -182,9 +182,9 @@ void Form::set(std::size_t i, const Label& label)
             fitNumber(i);
         if (!row.accessibleName.empty())
             accessible_.name(c.hwnd, accessibleName(row, label.caption));
-        // A text box is named by the label before it. The system finds that label by the stacking order; it is
-        // said outright too, so the name holds wherever a screen reader looks.
-        if (i + 1 < controls_.size() && model_.controls()[i + 1].kind == ControlKind::TextBox)
+        // The system finds the label that names a text box by the stacking order; the name is said outright too,
+        // so it holds wherever a screen reader looks.
+        if (i + 1 < controls_.size() && model_.controls()[i + 1].labelledBy == i)
             accessible_.name(controls_[i + 1].hwnd, accessibleName(row, label.caption));
         if (!model_.layout().opaqueLabels)
             repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
