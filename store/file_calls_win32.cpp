@@ -94,6 +94,18 @@ public:
         }
         out.kind = kindOf(attributes);
         out.readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+        if (out.kind == FileKind::Regular) {
+            // Its names, for a hard link: from the file itself, opened to read nothing.
+            HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                return lastError();
+            BY_HANDLE_FILE_INFORMATION info{};
+            const int error = result(GetFileInformationByHandle(file, &info));
+            out.links = info.nNumberOfLinks;
+            CloseHandle(file);
+            return error;
+        }
         if (out.kind != FileKind::Link)
             return 0;
         // Where it leads: the end of the chain, when that is there.
@@ -154,6 +166,7 @@ public:
             return lastError();
         out.kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
         out.readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+        out.links = info.nNumberOfLinks;
         return 0;
     }
     int read(Handle file, char* buffer, std::size_t size, std::size_t& got) override

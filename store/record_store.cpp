@@ -151,14 +151,21 @@ struct Item {
     friend bool operator==(const Item&, const Item&) = default;
 };
 
-// `helper`: a `~new` file, which counts only as a regular file of the player's. A file of the pair is read
+// A `~new` file is the store's only as a regular file of the player's with no other name: one linked to a file
+// elsewhere was never made by a store.
+bool storesHelper(const FileStatus& status)
+{
+    return status.kind == FileKind::Regular && status.ours && status.links == 1;
+}
+
+// `helper`: a `~new` file, which counts only as one the store made. A file of the pair is read
 // through a link only to a regular file of the player's. `wanted`: whether to read it, or only to see it is there.
 Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool wanted)
 {
     FileStatus status;
     if (calls.status(folder, file, status) != 0)
         return {true, std::nullopt};
-    if (status.kind == FileKind::Missing || (helper && (status.kind != FileKind::Regular || !status.ours)))
+    if (status.kind == FileKind::Missing || (helper && !storesHelper(status)))
         return {};
     const bool link = status.kind == FileKind::Link;
     if (!wanted || (link ? status.leadsTo != FileKind::Regular || !status.leadsToOurs : status.kind != FileKind::Regular))
@@ -168,7 +175,9 @@ Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool 
         return {error != ENOENT, std::nullopt};  // gone since its status: a store moved it on meanwhile
     FileStatus opened;
     std::optional<std::string> bytes;
-    if (calls.statusOf(handle, opened) == 0 && opened.kind == FileKind::Regular && (opened.ours || !link))
+    // What was opened, which may have been put in place since its status.
+    if (calls.statusOf(handle, opened) == 0 &&
+        (helper ? storesHelper(opened) : opened.kind == FileKind::Regular && (opened.ours || !link)))
         bytes = firstLine(calls, handle);
     calls.close(handle);
     return {true, std::move(bytes)};
@@ -338,7 +347,7 @@ RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
                 return refuse(newOf(kPair[i]), Kind::Leftover);
         }
         for (int i = 0; i < 2; ++i) {
-            if (marker.kind != FileKind::Regular || fresh[i].kind != FileKind::Regular)
+            if (marker.kind != FileKind::Regular || !storesHelper(fresh[i]))
                 continue;  // it stood in for nothing, and goes with the other leftovers
             if (auto refused = refusedAt(kPair[i], Kind::ForeignFile))
                 return refused;

@@ -175,6 +175,23 @@ TEST_F(Win32Files, AReadOnlyFileIsNotReplacedAndNothingIsLeftBehind)
     EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt) << "writable again, the next store goes through";
 }
 
+// A helper file hard-linked to a file of the player's outside the folder is none a store made.
+TEST_F(Win32Files, AHelperHardLinkedToAFileOutsideIsNeitherReadNorTakenAsTheTable)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    const fs::path precious = root / "precious.txt";
+    put(precious, "7\r\n");
+    for (const wchar_t* helper : {L"rec.txt~new", L"reco.txt~new"})
+        ASSERT_TRUE(CreateHardLinkW((folder() / helper).c_str(), precious.c_str(), nullptr)) << GetLastError();
+    put(folder() / "pair~commit", "");
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
+    EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{9, "Борис"}));
+    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+    EXPECT_EQ(bytes(precious), "7\r\n");
+}
+
 // hold_file.exe, beside this test, holding a file until it is let go.
 class OtherProgram {
 public:
