@@ -228,10 +228,12 @@ RecordStore::Snapshot RecordStore::settledLook(Handle folder, bool withName)
     for (int i = 1; i < kLooks; ++i) {
         Snapshot next = look(folder, withName);
         if (next == last)
-            break;
+            return last;
         last = std::move(next);
     }
-    return last;
+    // No two looks agreed: any one of them may hold one file of one pair and one of another. The table is there but
+    // unreadable, as a table whose files cannot be read.
+    return {{true, std::nullopt}, {true, std::nullopt}};
 }
 
 // One folder's pair: this access's folder when it holds either file, else the legacy one's.

@@ -68,7 +68,9 @@ public:
         friend bool operator==(const Pair&, const Pair&) = default;
     };
     std::int16_t readLevel();
-    Pair readPair();  // one whole pair: never one file of one store and one of another
+    // One whole pair: never one file of one store and one of another; while the pair changes at every look, a
+    // fresh table, as when the files cannot be read.
+    Pair readPair();
 
     // Replaces both files with one item and a line end each, or neither.
     std::optional<StoreFailure> store(std::int16_t level, std::string_view name);

@@ -138,6 +138,25 @@ TEST(StoreFaults, EachCallOfAReadFailingOnceStillReadsTheWholePair)
     }
 }
 
+// Another program rewrites both files, each whole, before every open: no two looks ever see the same pair, and
+// each look finds the level of one pair and the name of the next.
+TEST(StoreFaults, APairThatChangesAtEveryLookReadsAsAFreshTableNeverAsAPairThatNeverWas)
+{
+    Table t(kStarts[0]);
+    int rewrites = 0;
+    t.files.calls.before = [&](const std::string& call) {
+        if (call.starts_with("openToRead")) {
+            ++rewrites;
+            t.files.put("rec.txt", std::to_string(100 + rewrites) + "\r\n");
+            t.files.put("reco.txt", "P" + std::to_string(100 + rewrites) + "\r\n");
+        }
+    };
+    EXPECT_EQ(t.store.readPair(), (Pair{kFreshLevel, ""}));
+    EXPECT_EQ(t.store.readLevel(), kFreshLevel);
+    EXPECT_GT(rewrites, 2) << "the pair changed at every look";
+    EXPECT_EQ(t.files.inFolder(), kJustThePair) << "a read writes nothing";
+}
+
 struct Cause {
     int error;
     Kind kind;
