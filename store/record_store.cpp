@@ -384,7 +384,8 @@ RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
         Snapshot now = settledLook(folder, true);
         if (!now.there() && !legacyFolder_.empty())
             now = readTable(legacyFolder_, true);
-        if (const Pair standing = pairOf(now); standing.level >= level)
+        // A reset's table holds no record: an OK replaces it whatever its level.
+        if (const Pair standing = pairOf(now); standing.level >= level && standing != Pair{kFreshLevel, {}})
             return Outdone{standing};
     }
     return commit(folder, folderPath, level, name);

@@ -80,7 +80,8 @@ public:
         Pair standing;
     };
     struct Stored {};
-    // Stores `level` and `name` only if `level` still beats the table's level, read again as the store begins.
+    // Stores `level` and `name` only if `level` still beats the table's level, read again as the store begins, or
+    // the table is what a reset leaves (level 1 and no name), which holds no record to keep.
     std::variant<Stored, Outdone, StoreFailure> storeRecord(std::int16_t level, std::string_view name);
 
     std::string path(std::string_view file) const;
