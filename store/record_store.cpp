@@ -1,15 +1,19 @@
 // How the table's pair is read and committed: a redo journal of fixed names, all inside the table's folder.
 //
-// A store, holding the folder's lock, writes and flushes `rec.txt~new` and `reco.txt~new` (each created new, so
-// only the player's own files can become the table), then creates the empty marker `pair~commit` and flushes the
-// folder: from that moment the new pair is the table. It renames each `~new` over its file, flushes the folder,
-// removes the marker and flushes again. A store that finds a marker first finishes those renames; one that stops
-// before its marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and
-// nothing is linked, so a moved folder, a strange path or a file system without hard links changes nothing.
+// A store, holding the folder's lock, flushes the folder, writes and flushes `rec.txt~new` and `reco.txt~new`
+// (each created new and with no other name, so only files a store made can become the table), flushes the folder
+// again, then creates the empty marker `pair~commit` and flushes the folder: from that moment the new pair is the
+// table. Each flush puts the names made before it on the disk first, so a disk that keeps names out of order never
+// keeps a marker beside one `~new` alone. It renames each `~new` over its file, flushes the folder, removes the
+// marker and flushes again. A store that finds a marker first finishes those renames; one that stops before its
+// marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and nothing is
+// linked, so a moved folder, a strange path or a file system without hard links changes nothing.
 //
 // A read takes no lock and writes nothing: while the marker is there a file's `~new` stands in for it, and it
-// looks again until two looks agree, so a store running meanwhile cannot tear what it returns. The lock is tried
-// without waiting, for half a second at most: nothing another game does can hold the window still for longer.
+// looks again until two looks agree, so a store running meanwhile cannot tear what it returns; a table that
+// changes at every look reads as unreadable, never as one file of one store and one of another. The lock is
+// tried without waiting, for half a second at most: nothing another game does can hold the window still for
+// longer.
 #include "store/record_store.h"
 
 #include "store/record_files.h"
@@ -415,9 +419,16 @@ RecordStore::commit(Handle folder, const std::string& folderPath, std::int16_t l
         return error != 0 ? error : closed;
     };
 
+    // A disk may keep any of the names not yet flushed, in any order. The first flush keeps a marker that an earlier
+    // store removed, stopped before its own flush, from standing beside one of this store's helpers; the second
+    // puts both helpers on the disk before the marker.
+    if (const int error = calls_.flushFolder(folder); error != 0)
+        return undo(FileName::Level, error);
     for (int i = 0; i < 2; ++i)
         if (const int error = writeWhole(newOf(kPair[i]), contents[i]); error != 0)
             return undo(kPair[i], error);
+    if (const int error = calls_.flushFolder(folder); error != 0)
+        return undo(FileName::Level, error);
     // The commit: the marker's name on the disk. One that is there but not known to be on the disk is taken back
     // with the rest, when it can be; when it cannot, it stands, and so does the new pair.
     int error = writeWhole(FileName::Marker, {});

@@ -179,11 +179,12 @@ TEST(StoreFaults, EachCauseIsToldAsItsOwnKind)
         {EBUSY, Kind::InUseByAnotherProgram},
         {EIO, Kind::CallFailed},
     };
-    for (const char* step : {"create rec.txt~new", "write", "flush"}) {
+    const Names calls = callsOfAStore(kStarts[0]).names;
+    for (const char* step : {"flushFolder", "create rec.txt~new", "write", "flush"}) {
         for (const Cause& c : causes) {
             SCOPED_TRACE(std::string(step) + " failing with " + std::to_string(c.error));
             Table t(kStarts[0]);
-            t.files.calls.failOn = step;
+            t.files.calls.failAt = static_cast<int>(std::find(calls.begin(), calls.end(), step) - calls.begin());
             t.files.calls.failWith = c.error;
             const auto failure = storeNew(t.store);
             ASSERT_TRUE(failure);
