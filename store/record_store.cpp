@@ -156,10 +156,10 @@ struct Item {
 };
 
 // A `~new` file is the store's only as a regular file of the player's with no other name: one linked to a file
-// elsewhere was never made by a store.
+// elsewhere was never made by a store. (A file system that counts no names says 0.)
 bool storesHelper(const FileStatus& status)
 {
-    return status.kind == FileKind::Regular && status.ours && status.links == 1;
+    return status.kind == FileKind::Regular && status.ours && status.links <= 1;
 }
 
 // `helper`: a `~new` file, which counts only as one the store made. A file of the pair is read
