@@ -164,7 +164,7 @@ public:
             durable_[name] = live_[name] = fileWith(bytes, bytes);
     }
 
-    // Every folder a cut could leave after any call so far, from the first call this set is cleared after on.
+    // Every folder that a cut right after a call could leave, of the calls since the set was last cleared.
     std::set<Folder> states;
 
     int openFolder(const std::string& path, bool make, Handle& out) override
