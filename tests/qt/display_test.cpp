@@ -123,6 +123,12 @@ TEST_F(Desktops, AReasonOnlyWhenNoDisplayThatQtCanUseAnswersAndEachAloneAskedFor
         {"neither answers", {}, silent, "wayland-gone", true, "", "DISPLAY=" + silent + ", WAYLAND_DISPLAY=wayland-gone"},
         {"Wayland alone, and Qt without its plugin", {}, {}, "wayland-answers", false, "", "qt6-wayland"},
         {"a silent X beside Wayland, and no plugin", {}, silent, "wayland-answers", false, "", "qt6-wayland"},
+        {"Wayland forced, and no plugin", "wayland", {}, "wayland-answers", false, "", "QT_QPA_PLATFORM=wayland"},
+        {"Wayland forced with an option, and no plugin", "wayland-egl:opt", silent, {}, false, "", "qt6-wayland"},
+        {"Wayland forced twice over, and no plugin", "wayland;wayland-egl", {}, {}, false, "", "qt6-wayland"},
+        {"Wayland forced with its plugin: Qt's to check", "wayland", {}, "wayland-answers", true, "", ""},
+        {"Wayland forced before X, and no plugin: Qt tries X", "wayland;xcb", silent, {}, false, "", ""},
+        {"X forced: Qt's to check", "xcb", {}, "wayland-answers", false, "", ""},
     });
 }
 

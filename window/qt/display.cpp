@@ -63,6 +63,23 @@ bool waylandPlugin(const std::vector<std::string>& folders)
     return false;
 }
 
+// QT_QPA_PLATFORM is a list of platforms Qt tries in turn, each a name with its options after a colon. Only a list
+// that names Wayland's platforms alone is sure to end in Qt's abort when their plugin is missing; any other choice
+// is the player's, for Qt to check.
+bool onlyWaylandForced(const std::string& forced)
+{
+    std::istringstream names(forced);
+    bool any = false;
+    for (std::string name; std::getline(names, name, ';');) {
+        if (name.empty())
+            continue;
+        if (!name.substr(0, name.find(':')).starts_with("wayland"))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 std::vector<std::string> platformPluginFolders()
@@ -80,8 +97,14 @@ std::vector<std::string> platformPluginFolders()
 
 Desktop findDesktop(const std::vector<std::string>& pluginFolders)
 {
-    if (!variable("QT_QPA_PLATFORM").empty())
+    if (const std::string forced = variable("QT_QPA_PLATFORM"); !forced.empty()) {
+        if (onlyWaylandForced(forced) && !waylandPlugin(pluginFolders))
+            return {{}, "Тремпаль не может открыть окно: QT_QPA_PLATFORM=" + forced +
+                            " требует Wayland, а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal "
+                            "cannot open its window: QT_QPA_PLATFORM=" + forced +
+                            " asks for Wayland, and Qt has no Wayland plugin; install the package qt6-wayland."};
         return {};
+    }
     const std::string x = variable("DISPLAY");
     const std::string wayland = variable("WAYLAND_DISPLAY");
     if (x.empty() && wayland.empty())
