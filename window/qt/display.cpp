@@ -63,21 +63,48 @@ bool waylandPlugin(const std::vector<std::string>& folders)
     return false;
 }
 
-// QT_QPA_PLATFORM is a list of platforms Qt tries in turn, each a name with its options after a colon. Only a list
-// that names Wayland's platforms alone is sure to end in Qt's abort when their plugin is missing; any other choice
-// is the player's, for Qt to check.
-bool onlyWaylandForced(const std::string& forced)
+// QT_QPA_PLATFORM lists the platforms Qt tries in turn, each a name with its options after a colon.
+std::vector<std::string> forcedPlatforms(const std::string& forced)
 {
-    std::istringstream names(forced);
-    bool any = false;
-    for (std::string name; std::getline(names, name, ';');) {
-        if (name.empty())
-            continue;
-        if (!name.substr(0, name.find(':')).starts_with("wayland"))
-            return false;
-        any = true;
+    std::vector<std::string> names;
+    std::istringstream list(forced);
+    for (std::string name; std::getline(list, name, ';');)
+        if (!name.empty())
+            names.push_back(name.substr(0, name.find(':')));
+    return names;
+}
+
+// A platform the player has forced is Qt's to start, unless every one listed is X or Wayland, which the game can
+// knock on, and none of them answers: Qt would abort there. Any other platform is Qt's to check.
+Desktop forcedDesktop(const std::string& forced, const std::string& x, const std::string& wayland,
+                      const std::vector<std::string>& pluginFolders)
+{
+    const std::vector<std::string> names = forcedPlatforms(forced);
+    bool waylandListed = false;
+    for (const std::string& name : names) {
+        if (name == "xcb") {
+            if (!x.empty() && xAnswers(x))
+                return {};
+        } else if (name.starts_with("wayland")) {
+            waylandListed = true;
+            // Qt's Wayland client knocks on wayland-0 when WAYLAND_DISPLAY is not set.
+            if (waylandPlugin(pluginFolders) && waylandAnswers(wayland.empty() ? "wayland-0" : wayland))
+                return {};
+        } else {
+            return {};
+        }
     }
-    return any;
+    if (names.empty())
+        return {};
+    if (waylandListed && !waylandPlugin(pluginFolders))
+        return {{}, "Тремпаль не может открыть окно: QT_QPA_PLATFORM=" + forced +
+                        " требует Wayland, а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal "
+                        "cannot open its window: QT_QPA_PLATFORM=" + forced +
+                        " asks for Wayland, and Qt has no Wayland plugin; install the package qt6-wayland."};
+    const std::string named = "DISPLAY=" + x + ", WAYLAND_DISPLAY=" + wayland;
+    return {{}, "Тремпалю нужен графический рабочий стол, а ни один дисплей, которого требует QT_QPA_PLATFORM=" +
+                    forced + ", недоступен (" + named + "). Trempal needs a graphical desktop, and no display that "
+                    "QT_QPA_PLATFORM=" + forced + " asks for can be reached (" + named + ")."};
 }
 
 }  // namespace
@@ -97,16 +124,10 @@ std::vector<std::string> platformPluginFolders()
 
 Desktop findDesktop(const std::vector<std::string>& pluginFolders)
 {
-    if (const std::string forced = variable("QT_QPA_PLATFORM"); !forced.empty()) {
-        if (onlyWaylandForced(forced) && !waylandPlugin(pluginFolders))
-            return {{}, "Тремпаль не может открыть окно: QT_QPA_PLATFORM=" + forced +
-                            " требует Wayland, а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal "
-                            "cannot open its window: QT_QPA_PLATFORM=" + forced +
-                            " asks for Wayland, and Qt has no Wayland plugin; install the package qt6-wayland."};
-        return {};
-    }
     const std::string x = variable("DISPLAY");
     const std::string wayland = variable("WAYLAND_DISPLAY");
+    if (const std::string forced = variable("QT_QPA_PLATFORM"); !forced.empty())
+        return forcedDesktop(forced, x, wayland, pluginFolders);
     if (x.empty() && wayland.empty())
         return {{}, "Тремпалю нужен графический рабочий стол, а не задана ни переменная DISPLAY, ни WAYLAND_DISPLAY. "
                     "Trempal needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set."};
