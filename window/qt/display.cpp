@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,23 +81,18 @@ Desktop forcedDesktop(const std::string& forced, const std::string& x, const std
                       const std::vector<std::string>& pluginFolders)
 {
     const std::vector<std::string> names = forcedPlatforms(forced);
-    bool waylandListed = false;
-    for (const std::string& name : names) {
-        if (name == "xcb") {
-            if (!x.empty() && xAnswers(x))
-                return {};
-        } else if (name.starts_with("wayland")) {
-            waylandListed = true;
-            // Qt's Wayland client knocks on wayland-0 when WAYLAND_DISPLAY is not set.
-            if (waylandPlugin(pluginFolders) && waylandAnswers(wayland.empty() ? "wayland-0" : wayland))
-                return {};
-        } else {
-            return {};
-        }
-    }
-    if (names.empty())
+    const auto isWayland = [](const std::string& name) { return name.starts_with("wayland"); };
+    if (names.empty() || !std::ranges::all_of(names, [&](const std::string& n) { return n == "xcb" || isWayland(n); }))
         return {};
-    if (waylandListed && !waylandPlugin(pluginFolders))
+    const bool waylandListed = std::ranges::any_of(names, isWayland);
+    const bool plugin = waylandListed && waylandPlugin(pluginFolders);
+    for (const std::string& name : names) {
+        // Qt's Wayland client knocks on wayland-0 when WAYLAND_DISPLAY is not set.
+        if (isWayland(name) ? plugin && waylandAnswers(wayland.empty() ? "wayland-0" : wayland)
+                            : !x.empty() && xAnswers(x))
+            return {};
+    }
+    if (waylandListed && !plugin)
         return {{}, "Тремпаль не может открыть окно: QT_QPA_PLATFORM=" + forced +
                         " требует Wayland, а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal "
                         "cannot open its window: QT_QPA_PLATFORM=" + forced +
