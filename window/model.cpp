@@ -43,6 +43,11 @@ void WindowModel::fitLines(const std::function<int(FontSpec)>& lineHeight)
             c.rect.height = std::max(c.rect.height, lineHeight(c.row->font));
 }
 
+std::string WindowModel::description(std::span<const ControlValue> values) const
+{
+    return layout_->dialog ? shownLine(values) : std::string();
+}
+
 Rect WindowModel::picture(std::size_t i, const Picture& value) const
 {
     const Rect& laidOut = controls_[i].rect;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -103,6 +104,10 @@ public:
     // Labels made as tall as a line of their font where that is taller than laid out, for a front end whose
     // fonts' lines round up past it.
     void fitLines(const std::function<int(FontSpec)>& lineHeight);
+
+    // What a screen reader reads of the window as a whole beside its title: a dialog's shown line, so the reader
+    // says the level and the name that its one-word labels hold; nothing for the main window.
+    std::string description(std::span<const ControlValue> values) const;
 
     // Where picture `i` stands with `value`.
     Rect picture(std::size_t i, const Picture& value) const;

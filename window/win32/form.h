@@ -63,6 +63,7 @@ private:
     std::vector<Control> controls_;                  // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                   // at dpi()
+    std::string description_;                        // as last handed to a screen reader
 };
 
 }  // namespace trempal::win32
