@@ -71,6 +71,35 @@ socket = os.path.join(runtime, "speechd.sock")
 children = []  # (name, process), ended in reverse
 
 
+class Message:
+    def __init__(self, pid, begun, text):
+        self.pid, self.begun, self.text, self.whole = pid, begun, text, False
+
+
+def transcript():
+    return "\n".join(f"{m.begun:9.2f} {'whole' if m.whole else 'cut  '} {m.text}" for m in heard())
+
+
+def heard():
+    """Every message the voice was given, in the order they began."""
+    messages, saying = [], {}  # the latter by the voice's process
+    try:
+        lines = open(voice_log, encoding="utf-8").read().splitlines()
+    except FileNotFoundError:
+        return []
+    for line in lines:
+        parts = line.split("\t", 3)
+        if len(parts) < 4:
+            continue
+        what, pid, at, text = parts
+        if what == "begin":
+            saying[pid] = Message(pid, float(at), text)
+            messages.append(saying[pid])
+        elif pid in saying:
+            saying.pop(pid).whole = True
+    return messages
+
+
 def log_tail(name, size=3000):
     path = os.path.join(work, name)
     return open(path, errors="replace").read()[-size:] if os.path.exists(path) else "(none)"
@@ -168,34 +197,6 @@ subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus"
 orca = start("orca", ["orca"], LANG="C.UTF-8")
 
 
-class Message:
-    def __init__(self, pid, begun, text):
-        self.pid, self.begun, self.text, self.whole = pid, begun, text, False
-
-
-def transcript():
-    return "\n".join(f"{m.begun:9.2f} {'whole' if m.whole else 'cut  '} {m.text}" for m in heard())
-
-
-def heard():
-    """Every message the voice was given, in the order they began."""
-    messages = {}
-    try:
-        lines = open(voice_log, encoding="utf-8").read().splitlines()
-    except FileNotFoundError:
-        return []
-    for line in lines:
-        parts = line.split("\t", 3)
-        if len(parts) < 4:
-            continue
-        what, pid, at, text = parts
-        if what == "begin":
-            messages[pid] = Message(pid, float(at), text)
-        elif pid in messages:
-            messages[pid].whole = True
-    return list(messages.values())
-
-
 wait_for("Orca's first words", lambda: heard() or orca.poll() is not None, 60)
 if orca.poll() is not None:
     fail(f"Orca ended at start with status {orca.returncode}")
@@ -224,7 +225,7 @@ def hear(pattern, whole=False, seconds=30):
         fail(f"heard {message.text!r}, not {pattern!r}")
     if whole:
         wait_for(f"the end of {message.text!r}",
-                 lambda: any(m.pid == message.pid and m.whole for m in heard()), seconds)
+                 lambda: any((m.pid, m.begun) == (message.pid, message.begun) and m.whole for m in heard()), seconds)
     return match
 
 

@@ -434,6 +434,8 @@ TEST_F(Window, LabelsReadAsTextThatFollowsTheirCaptionsAndEachRecordWindowIsDesc
     QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(recordEntry());
     EXPECT_EQ(entry->role(), QAccessible::Dialog);
     EXPECT_EQ(entry->text(QAccessible::Description), "Вы прошли до 2 уровня! Введите своё имя");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(recordEntry()->widget(RecordEntryControl::Label1))->text(QAccessible::Name),
+              "Вы прошли до 2 уровня!") << "the line's first label is named by the whole line";
     QAccessibleInterface* prompt = QAccessible::queryAccessibleInterface(recordEntry()->widget(RecordEntryControl::Label4));
     const auto labelled = prompt->relations(QAccessible::Labelled);
     ASSERT_EQ(labelled.size(), 1);
@@ -448,6 +450,8 @@ TEST_F(Window, LabelsReadAsTextThatFollowsTheirCaptionsAndEachRecordWindowIsDesc
     menu("newt");
     menu("pobed");
     EXPECT_EQ(view->text(QAccessible::Description), "1 Раунд") << "read again, the view is described anew";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(winnerView()->widget(WinnerViewControl::Label1))->text(QAccessible::Name),
+              "1 Раунд");
 }
 
 TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)

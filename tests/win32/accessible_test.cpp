@@ -299,7 +299,11 @@ TEST(Win32Accessible, TheRecordWindowsAreDialogsAndTheNameBoxIsNamedByTheLabelBe
     // Each described by its whole line, which a reader says when it opens: its one-word labels it would skip.
     EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).hwnd()].description,
               "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня! Введите своё имя");
-    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].description, "1 Раунд");
+    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].description, "-1 Раунд");
+    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).control(RecordEntryControl::Label1)].name,
+              "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня!")
+        << "the line's first label is named by the whole line";
+    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).control(WinnerViewControl::Label1)].name, "-1 Раунд");
 
     const Form& pobeda = game.form(WindowId::RecordEntry);
     HWND box = pobeda.control(RecordEntryControl::Text1);

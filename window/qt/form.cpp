@@ -158,6 +158,15 @@ void Form::update(std::span<const ControlValue> values)
         setAccessibleDescription(text(description));
         description_ = std::move(description);
     }
+    lineNames_.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (model_.controls()[i].line.empty())
+            continue;
+        if (std::string name = model_.lineName(i, values); name != lineNames_[i]) {
+            widgets_[i]->setAccessibleName(text(name));
+            lineNames_[i] = std::move(name);
+        }
+    }
 }
 
 QWidget* Form::make(const Label&)

@@ -98,6 +98,14 @@ void Form::update(std::span<const ControlValue> values)
         accessible_.description(hwnd(), description);
         description_ = std::move(description);
     }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (model_.controls()[i].line.empty())
+            continue;
+        if (std::string name = model_.lineName(i, values); name != controls_[i].lineName) {
+            accessible_.name(controls_[i].hwnd, name);
+            controls_[i].lineName = std::move(name);
+        }
+    }
 }
 
 void Form::place(HWND h, const Rect& r)

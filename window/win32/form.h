@@ -36,6 +36,7 @@ private:
         HWND hwnd = nullptr;
         std::function<void(WORD code)> notified;  // what its WM_COMMAND notifications tell the game
         std::string caption;                      // as last set, for a label
+        std::string lineName;                     // as last named, for a label that begins a line
         std::optional<Picture> placed;            // as last placed, for a picture
     };
 
