@@ -229,6 +229,12 @@ def hear(pattern, whole=False, seconds=30):
     return match
 
 
+def orca_reads(words, seconds=30):
+    """Waits for Orca itself to begin saying `words`, as it reads a window that opens."""
+    wait_for(f"Orca reading {words!r}",
+             lambda: any(words in m.text and not GAME.fullmatch(m.text) for m in heard()), seconds)
+
+
 def window(title, seconds=20):
     found = []
 
@@ -364,6 +370,7 @@ while lives > 0:
     lives, at = int(hit.group(1)), 1
 keys("Return", to=window("^Конец игры$"))
 hear("Конец игры\\. Вы прошли до 2 уровня! Введите своё имя", whole=True)
+orca_reads("Вы прошли до 2 уровня!")  # the level alone is a label Orca would skip
 
 # The name typed, Tab to ОК and Enter on it: the record is stored and «Победа» goes.
 pobeda = window("^Победа$")
@@ -377,6 +384,7 @@ for name in ("Down", "Down", "Right", "Return"):
     time.sleep(0.3)  # each list opens before the next key
     press("key", name)
 hear("Tester 2 Раунд", whole=True)
+orca_reads("Tester 2 Раунд")
 keys("Return", to=window("^Победитель$"))
 wait_for("«Победитель» to close", lambda: not subprocess.run(
     ["xdotool", "search", "--onlyvisible", "--name", "^Победитель$"], capture_output=True, text=True).stdout.split())
