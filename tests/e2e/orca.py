@@ -28,16 +28,14 @@ def skip(why):
 
 
 def other_orca():
-    """An Orca of this user running anywhere on the machine: a second one refuses to start."""
+    """An Orca of this user running anywhere on the machine, found as Orca looks for one (a process of this user
+    named orca): a second one refuses to start."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
-            if os.stat(f"/proc/{pid}").st_uid != os.getuid():
-                continue
-            args = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")
+            if os.stat(f"/proc/{pid}").st_uid == os.getuid() and open(f"/proc/{pid}/comm").read().strip() == "orca":
+                return pid
         except OSError:
             continue
-        if any(os.path.basename(a) == b"orca" for a in args[:2]):
-            return pid
     return None
 
 
@@ -196,9 +194,11 @@ subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus"
                 "variant:boolean:true"], check=True, capture_output=True)
 orca = start("orca", ["orca"], LANG="C.UTF-8")
 
-
 wait_for("Orca's first words", lambda: heard() or orca.poll() is not None, 60)
 if orca.poll() is not None:
+    if "Another screen reader process" in log_tail("orca.log"):  # one started elsewhere since the look at the start
+        print("SKIP: another Orca of this user started meanwhile, and this one would not start beside it")
+        finish(SKIP)
     fail(f"Orca ended at start with status {orca.returncode}")
 
 start("trempal", [trempal], XDG_DATA_HOME=os.path.join(work, "data"), QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
