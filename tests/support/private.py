@@ -1,0 +1,107 @@
+# A private machine for a Python script that starts the game, as tests/support/private.sh is for bash: folders of
+# its own, an X server that picks its own display, processes ended by SIGTERM and waited for, a deadline before
+# CTest's timeout, and a clean environment for what it starts.
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+FOLDERS = ("home", "runtime", "data", "config", "cache")
+PASSED_ON = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
+class Deadline(Exception):
+    pass
+
+
+class Private:
+    """The scratch folder (`folder`), with home/, runtime/, data/, config/ and cache/ in it; `display` once start_x
+    has run. Given a folder, it takes that one over, as a script does that runs itself again inside a bus."""
+
+    def __init__(self, folder=None):
+        if folder is None:
+            folder = tempfile.mkdtemp(prefix="trempal-private-")
+            for name in FOLDERS:
+                os.mkdir(os.path.join(folder, name), 0o700)
+        self.folder = folder
+        self.display = None
+        self.children = []
+        self._xvfb = None
+
+    def path(self, *names):
+        return os.path.join(self.folder, *names)
+
+    def environment(self, **extra):
+        """Nothing of the caller's but PATH and the sanitizers' options; the private folders, no session bus unless
+        one is given as DBUS_SESSION_BUS_ADDRESS, the display when there is one, and what is given."""
+        env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
+        env.update(LANG="C.UTF-8", HOME=self.path("home"), XDG_RUNTIME_DIR=self.path("runtime"),
+                   XDG_DATA_HOME=self.path("data"), XDG_CONFIG_HOME=self.path("config"),
+                   XDG_CACHE_HOME=self.path("cache"),
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + self.path("runtime", "no-bus"))
+        if self.display:
+            env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def start_x(self, screen="1024x768x24", seconds=10):
+        """Xvfb on a display it chooses, written to a pipe when it is ready for clients."""
+        read, write = os.pipe()
+        log = open(self.path("xvfb.log"), "w")
+        # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", screen, "-nolisten", "tcp",
+                                       "-noreset"], pass_fds=(write,), stdout=log, stderr=log)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], seconds)
+            chunk = os.read(read, 16) if ready else b""
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise RuntimeError("Xvfb gave no display: " + open(self.path("xvfb.log")).read())
+        self.display = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.display
+        return self.display
+
+    def start(self, args, log, **env):
+        """A process of the script's, its output in the folder's LOG, in the private environment and `env`."""
+        out = open(self.path(log), "w")
+        child = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env=self.environment(**env))
+        self.children.append(child)
+        return child
+
+    def end(self, child):
+        """SIGTERM and a wait; SIGKILL only for one of the script's own that ignores it, never for the X server."""
+        if child.poll() is None:
+            child.terminate()
+            try:
+                child.wait(10)
+            except subprocess.TimeoutExpired:
+                child.kill()
+                child.wait()
+
+    def close(self):
+        for child in reversed(self.children):
+            self.end(child)
+        if self._xvfb:
+            # The server removes its lock file and socket as it exits on SIGTERM.
+            self._xvfb.terminate()
+            self._xvfb.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    @staticmethod
+    def deadline(seconds):
+        """Raises Deadline in the script after that long, so that it ends cleaned up before CTest's timeout, whose
+        SIGKILL would leave the X server's lock and socket behind; SIGTERM and SIGHUP do the same at once."""
+        def stop(number, frame):
+            raise Deadline(f"{os.path.basename(sys.argv[0])}: stopped by signal {number}")
+        signal.signal(signal.SIGALRM, stop)
+        signal.signal(signal.SIGTERM, stop)
+        signal.signal(signal.SIGHUP, stop)
+        signal.alarm(seconds)
