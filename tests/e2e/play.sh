@@ -40,9 +40,8 @@ fail() {
 }
 
 start_game() {
-    in_private QT_QPA_PLATFORM=xcb "$trempal" "$@" >"$work/trempal.log" 2>&1 &
-    game=$!
-    private_track "$game"
+    private_start "$work/trempal.log" QT_QPA_PLATFORM=xcb "$trempal" "$@"
+    game=$private_started
     main=$(wait_window '^Тремпаль  v\.2\.0$')
 }
 

@@ -13,10 +13,6 @@ FOLDERS = ("home", "runtime", "data", "config", "cache")
 PASSED_ON = ("PATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
 
 
-class Deadline(Exception):
-    pass
-
-
 class Private:
     """The scratch folder (`folder`), with home/, runtime/, data/, config/ and cache/ in it; `display` once start_x
     has run. Given a folder, it takes that one over, as a script does that runs itself again inside a bus."""
@@ -87,21 +83,24 @@ class Private:
                 child.wait()
 
     def close(self):
-        for child in reversed(self.children):
-            self.end(child)
+        """Ends what was started, the last first and the X server after its clients; removes the folder. Again,
+        it does nothing."""
+        while self.children:
+            self.end(self.children.pop())
         if self._xvfb:
             # The server removes its lock file and socket as it exits on SIGTERM.
             self._xvfb.terminate()
             self._xvfb.wait()
+            self._xvfb = None
         shutil.rmtree(self.folder, ignore_errors=True)
 
     @staticmethod
-    def deadline(seconds):
-        """Raises Deadline in the script after that long, so that it ends cleaned up before CTest's timeout, whose
-        SIGKILL would leave the X server's lock and socket behind; SIGTERM and SIGHUP do the same at once."""
-        def stop(number, frame):
-            raise Deadline(f"{os.path.basename(sys.argv[0])}: stopped by signal {number}")
-        signal.signal(signal.SIGALRM, stop)
-        signal.signal(signal.SIGTERM, stop)
-        signal.signal(signal.SIGHUP, stop)
+    def deadline(seconds, stop):
+        """Calls stop(why) after that long, so that the script ends cleaned up before CTest's timeout, whose SIGKILL
+        would leave the X server's lock and socket behind; on SIGTERM and SIGHUP at once."""
+        def handler(number, frame):
+            stop(f"{os.path.basename(sys.argv[0])}: ended by signal {signal.Signals(number).name}"
+                 + (f" after {seconds} s" if number == signal.SIGALRM else ""))
+        for number in (signal.SIGALRM, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, handler)
         signal.alarm(seconds)

@@ -11,7 +11,9 @@
 #                            runs a command with nothing of the caller's environment but PATH and the sanitizers'
 #                            options: HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME
 #                            under $private, no session bus (so no desktop's screen-reader switch), DISPLAY when
-#                            private_x ran, and what is given
+#                            set (private_x sets it), and what is given
+#   private_start LOG [VAR=VALUE...] COMMAND...
+#                            the same in the background, its output in LOG, tracked; sets private_started, its PID
 #
 # Sets `private`, the scratch folder, with home/, runtime/, data/, config/ and cache/ in it.
 
@@ -82,10 +84,28 @@ private_x() {
     export DISPLAY=":$n"
 }
 
+# The environment of in_private, into the array private_env.
+private_environment() {
+    private_env=(PATH="$PATH" LANG=C.UTF-8 HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime"
+        XDG_DATA_HOME="$private/data" XDG_CONFIG_HOME="$private/config" XDG_CACHE_HOME="$private/cache"
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$private/runtime/no-bus")
+    local name
+    for name in DISPLAY ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -z "${!name:-}" ] || private_env+=("$name=${!name}")
+    done
+}
+
 in_private() {
-    env -i PATH="$PATH" LANG=C.UTF-8 HOME="$private/home" XDG_RUNTIME_DIR="$private/runtime" \
-        XDG_DATA_HOME="$private/data" XDG_CONFIG_HOME="$private/config" XDG_CACHE_HOME="$private/cache" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$private/runtime/no-bus" \
-        ${DISPLAY:+DISPLAY="$DISPLAY"} ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-        ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@"
+    private_environment
+    env -i "${private_env[@]}" "$@"
+}
+
+private_start() {
+    local log=$1
+    shift
+    private_environment
+    # A simple command, so that $! is the program itself and not a shell around it.
+    env -i "${private_env[@]}" "$@" >"$log" 2>&1 &
+    private_started=$!
+    private_track "$private_started"
 }
