@@ -5,6 +5,7 @@
 #   private_x [WxHxD]        starts Xvfb on a display it chooses (-displayfd), exports DISPLAY
 #   private_track PID        a process of the script's to end (SIGTERM, then wait) when it exits, the last first
 #   private_untrack PID      one the script has waited for itself
+#   private_on_exit COMMAND  a command to run first when the script exits, before its processes are ended
 #   private_deadline SECONDS ends the script with status 1, cleaned up, after that long: before CTest's timeout,
 #                            whose SIGKILL would leave the server's lock and socket behind
 #   in_private [VAR=VALUE...] COMMAND...
@@ -22,8 +23,10 @@ mkdir -m 700 "$private/home" "$private/runtime" "$private/data" "$private/config
 private_pids=()
 private_xvfb=""
 private_watchdog=""
+private_exit_commands=()
 
 private_track() { private_pids+=("$1"); }
+private_on_exit() { private_exit_commands+=("$*"); }
 private_untrack() {
     local i
     for i in "${!private_pids[@]}"; do [ "${private_pids[i]}" != "$1" ] || unset 'private_pids[i]'; done
@@ -37,6 +40,9 @@ private_finish() {
         kill "$private_watchdog" 2>/dev/null || true
         wait "$private_watchdog" 2>/dev/null || true
     fi
+    for ((i = 0; i < ${#private_exit_commands[@]}; i++)); do
+        eval "${private_exit_commands[i]}" || true
+    done
     for ((i = ${#private_pids[@]} - 1; i >= 0; i--)); do
         pid=${private_pids[i]:-}
         [ -n "$pid" ] || continue
