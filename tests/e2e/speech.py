@@ -119,10 +119,7 @@ subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus"
                 "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
                 f"variant:boolean:{switch}"], check=True, capture_output=True)
 
-# Under the sanitizers a leak inside the speech library is told by its name only when the slow unwinder walks
-# through glib, which keeps no frame pointers (tools/lsan.supp).
-sanitizers = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"} if "ASAN_OPTIONS" in os.environ else {}
-game = start([trempal], "trempal.log", SPEECHD_ADDRESS=address, QT_QPA_PLATFORM="xcb", **sanitizers)
+game = start([trempal], "trempal.log", SPEECHD_ADDRESS=address, QT_QPA_PLATFORM="xcb")
 
 
 def window(title, seconds=10):

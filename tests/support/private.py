@@ -31,9 +31,13 @@ class Private:
         return os.path.join(self.folder, *names)
 
     def environment(self, **extra):
-        """Nothing of the caller's but PATH and the sanitizers' options; the private folders, no session bus unless
+        """Nothing of the caller's but PATH and the sanitizers' options (LeakSanitizer's to unwind in full); the private folders, no session bus unless
         one is given as DBUS_SESSION_BUS_ADDRESS, the display when there is one, and what is given."""
         env = {name: os.environ[name] for name in PASSED_ON if name in os.environ}
+        # What a script starts runs briefly: LeakSanitizer can unwind every allocation in full, through the
+        # libraries built without frame pointers, so that a suppression sees the library's own frames.
+        if "LSAN_OPTIONS" in env:
+            env["LSAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
         env.update(LANG="C.UTF-8", HOME=self.path("home"), XDG_RUNTIME_DIR=self.path("runtime"),
                    XDG_DATA_HOME=self.path("data"), XDG_CONFIG_HOME=self.path("config"),
                    XDG_CACHE_HOME=self.path("cache"),

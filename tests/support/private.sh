@@ -10,7 +10,7 @@
 #                            whose SIGKILL would leave the server's lock and socket behind
 #   in_private [VAR=VALUE...] COMMAND...
 #                            runs a command with nothing of the caller's environment but PATH and the sanitizers'
-#                            options: HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME
+#                            options (LeakSanitizer's to unwind in full): HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME
 #                            under $private, no session bus (so no desktop's screen-reader switch), DISPLAY when
 #                            set (private_x sets it), and what is given
 #   private_start LOG [VAR=VALUE...] COMMAND...
@@ -96,9 +96,12 @@ private_environment() {
         XDG_DATA_HOME="$private/data" XDG_CONFIG_HOME="$private/config" XDG_CACHE_HOME="$private/cache"
         DBUS_SESSION_BUS_ADDRESS="unix:path=$private/runtime/no-bus")
     local name
-    for name in DISPLAY ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    for name in DISPLAY ASAN_OPTIONS UBSAN_OPTIONS; do
         [ -z "${!name:-}" ] || private_env+=("$name=${!name}")
     done
+    # What a script starts runs briefly: LeakSanitizer can unwind every allocation in full, through the libraries
+    # built without frame pointers, so that a suppression sees the library's own frames (tools/lsan.supp).
+    [ -z "${LSAN_OPTIONS:-}" ] || private_env+=("LSAN_OPTIONS=$LSAN_OPTIONS:fast_unwind_on_malloc=0")
 }
 
 in_private() {
