@@ -225,12 +225,9 @@ expect_screen() {
 # the screen, the smiley's and a mine picture's place on each cell, and the controls' rectangles.
 queries=("client game 96" "client tabl 96" "client tabl2 96")
 for cell in $(seq 49); do queries+=("player $cell 96" "mine $cell 96"); done
-controls=(Image1 exit1 rmin Label1 Label2 Label3 Label4 life)
-record_controls=(Text1 Command1)
-view_controls=(Label1 Label2 Command1)
-for name in "${controls[@]}"; do queries+=("control game $name 96"); done
-for name in "${record_controls[@]}"; do queries+=("control tabl $name 96"); done
-for name in "${view_controls[@]}"; do queries+=("control tabl2 $name 96"); done
+controls=(game.Image1 game.exit1 game.rmin game.Label1 game.Label2 game.Label3 game.Label4 game.life tabl.Text1
+    tabl.Command1 tabl2.Label1 tabl2.Label2 tabl2.Command1)
+for name in "${controls[@]}"; do queries+=("control ${name%%.*} ${name#*.} 96"); done
 mapfile -t answers < <("$facts" "${queries[@]}") || fail "game_facts answered nothing"
 [ "${#answers[@]}" -eq "${#queries[@]}" ] || fail "game_facts answered ${#answers[@]} of ${#queries[@]} queries"
 read -ra client <<<"${answers[0]}"
@@ -243,10 +240,8 @@ for cell in $(seq 49); do
     read -r x y _ <<<"${answers[2 * cell + 2]}"
     mine_place[$cell]="$x $y"
 done
-n=101
-for name in "${controls[@]}"; do rect[game.$name]=${answers[n]}; n=$((n + 1)); done
-for name in "${record_controls[@]}"; do rect[tabl.$name]=${answers[n]}; n=$((n + 1)); done
-for name in "${view_controls[@]}"; do rect[tabl2.$name]=${answers[n]}; n=$((n + 1)); done
+n=$((3 + 2 * 49))  # past the three clients and the cells
+for name in "${controls[@]}"; do rect[$name]=${answers[n]}; n=$((n + 1)); done
 
 player_at() { echo "pic player ${player_place[$1]}"; }
 mine_at() { echo "pic mine ${mine_place[$1]}"; }

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import time
 
+# Nothing compiled is left in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private import Private  # noqa: E402
 
