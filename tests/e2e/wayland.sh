@@ -21,18 +21,24 @@ game=""
 fail() {
     echo "FAIL (wayland): $*" >&2
     for log in "$work/xvfb.log" "$work/weston.log" "$work/trempal.log"; do
-        # but for the protocol's lines in the game's
+        # but for the protocol's lines
         [ -s "$log" ] && { echo "--- $(basename "$log"):"; grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$log" | tail -n 20; } >&2
     done
     exit 1
 }
 
 private_x 800x640x24
-# Weston's socket in the private runtime folder, where the game looks for it.
-private_start "$work/weston.log" weston --backend=x11-backend.so --width=800 --height=600 --socket=trempal \
-    --idle-time=0
+# Weston's socket in the private runtime folder, where the game looks for it. Its own clients, the desktop shell
+# among them, write their side of the Wayland protocol to its log (WAYLAND_DEBUG=client, which weston itself, a
+# server, does not read).
+private_start "$work/weston.log" WAYLAND_DEBUG=client weston --backend=x11-backend.so --width=800 --height=600 \
+    --socket=trempal --idle-time=0
 for _ in $(seq 100); do [ -S "$private/runtime/trempal" ] && break; sleep 0.1; done
 [ -S "$private/runtime/trempal" ] || fail "weston opened no socket"
+# The shell hands the keyboard to the window that comes up after it, and takes it from one that came before: the
+# game starts once the shell has told weston it is ready.
+for _ in $(seq 100); do grep -q 'desktop_ready()' "$work/weston.log" && break; sleep 0.1; done
+grep -q 'desktop_ready()' "$work/weston.log" || fail "weston's desktop shell never said it was ready"
 output=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
 [ -n "$output" ] || fail "no weston window on $DISPLAY"
 
@@ -66,8 +72,8 @@ wait_for "the field shows" '#FFFFFF' '[ "$count" -ge 50176 ]'
 xdotool mousemove --window "$output" 795 595
 xdotool windowfocus --sync "$output"
 wait_for "no smiley before a new game" '#FFFF00' '[ "$count" -eq 0 ]'
-# Weston gives the game's window the keyboard once its own shell is up, which under load can come after the window
-# shows: a key before then reaches nothing. So F2 goes once the keyboard has entered one of the game's surfaces.
+# A key before weston has given the game's window the keyboard reaches nothing: F2 goes once the keyboard has
+# entered one of the game's surfaces.
 for _ in $(seq 100); do
     grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/trempal.log" && break
     kill -0 "$game" 2>/dev/null || fail "the game ended before it had the keyboard"
