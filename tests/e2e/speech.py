@@ -111,7 +111,7 @@ speechd = start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket,
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 address = f"unix_socket:{socket}"
 
-Private.deadline(100, lambda why: fail(why))
+Private.deadline(100, fail)
 private.start_x()
 
 

@@ -92,7 +92,7 @@ class Private:
         while self.children:
             self.end(self.children.pop())
         if self._xvfb:
-            # The server removes its lock file and socket as it exits on SIGTERM.
+            # The server removes its socket as it exits on SIGTERM; choosing its display itself, it takes no lock.
             self._xvfb.terminate()
             self._xvfb.wait()
             self._xvfb = None
@@ -101,7 +101,7 @@ class Private:
     @staticmethod
     def deadline(seconds, stop):
         """Calls stop(why) after that long, so that the script ends cleaned up before CTest's timeout, whose SIGKILL
-        would leave the X server's lock and socket behind; on SIGTERM and SIGHUP at once."""
+        would leave the X server's socket and the folder behind; on SIGTERM and SIGHUP at once."""
         def handler(number, frame):
             stop(f"{os.path.basename(sys.argv[0])}: ended by signal {signal.Signals(number).name}"
                  + (f" after {seconds} s" if number == signal.SIGALRM else ""))

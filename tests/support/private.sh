@@ -7,12 +7,12 @@
 #   private_untrack PID      one the script has waited for itself
 #   private_on_exit COMMAND  a command to run first when the script exits, before its processes are ended
 #   private_deadline SECONDS ends the script with status 1, cleaned up, after that long: before CTest's timeout,
-#                            whose SIGKILL would leave the server's lock and socket behind
+#                            whose SIGKILL would leave the server's socket and the script's folder behind
 #   in_private [VAR=VALUE...] COMMAND...
 #                            runs a command with nothing of the caller's environment but PATH and the sanitizers'
-#                            options (LeakSanitizer's to unwind in full): HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME
-#                            under $private, no session bus (so no desktop's screen-reader switch), DISPLAY when
-#                            set (private_x sets it), and what is given
+#                            options (LeakSanitizer's to unwind in full): HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME,
+#                            XDG_CONFIG_HOME and XDG_CACHE_HOME under $private, no session bus (so no desktop's
+#                            screen-reader switch), DISPLAY when set (private_x sets it), and what is given
 #   private_start LOG [VAR=VALUE...] COMMAND...
 #                            the same in the background, its output in LOG, tracked; sets private_started, its PID
 #
@@ -49,7 +49,8 @@ private_finish() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
-    # SIGTERM alone: the server then removes its lock file and socket as it exits.
+    # SIGTERM alone: the server then removes its socket as it exits. Choosing its display by the sockets it can
+    # bind, it takes no lock file, so none is left behind and a stale one of another server is in nobody's way.
     if [ -n "$private_xvfb" ]; then
         kill "$private_xvfb" 2>/dev/null || true
         wait "$private_xvfb" 2>/dev/null || true
@@ -62,11 +63,15 @@ trap 'exit 1' INT TERM HUP
 
 private_deadline() {
     # A watchdog that ends the script when its sleep runs out, and its sleep with itself when the script ends it.
+    # The script's own children get SIGTERM too: bash runs its trap only once the command in the foreground is
+    # done, and one that hangs would hold it until CTest's SIGKILL.
     (
         trap 'kill "$nap" 2>/dev/null; exit 0' TERM
         sleep "$1" &
         nap=$!
-        wait "$nap" && echo "$(basename "$0"): no end after $1 s" >&2 && kill -TERM $$
+        wait "$nap" || exit 0
+        echo "$(basename "$0"): no end after $1 s" >&2
+        kill -TERM $$ $(ps -o pid= --ppid $$ | grep -vwx " *$BASHPID") 2>/dev/null
     ) &
     private_watchdog=$!
 }
