@@ -35,7 +35,9 @@ private_untrack() {
 # Ends what the script started, the last first, the X server after its clients, then removes the folder.
 private_finish() {
     local status=$? i pid
-    trap - EXIT INT TERM HUP
+    # A second signal, the watchdog's or the caller's, must not cut the cleaning short.
+    trap - EXIT
+    trap '' INT TERM HUP
     if [ -n "$private_watchdog" ]; then
         kill "$private_watchdog" 2>/dev/null || true
         wait "$private_watchdog" 2>/dev/null || true
@@ -71,7 +73,12 @@ private_deadline() {
         nap=$!
         wait "$nap" || exit 0
         echo "$(basename "$0"): no end after $1 s" >&2
-        kill -TERM $$ $(ps -o pid= --ppid $$ | grep -vwx " *$BASHPID") 2>/dev/null
+        # Again while the script runs: a child it started after one look is ended by the next.
+        while kill -TERM $$ $(ps -o pid= --ppid $$ | grep -vwx " *$BASHPID") 2>/dev/null; do
+            sleep 1 &
+            nap=$!
+            wait "$nap" || exit 0
+        done
     ) &
     private_watchdog=$!
 }

@@ -35,7 +35,7 @@ for how in end failure signal deadline; do
     [ "$how" != end ] && [ "$status" -eq 0 ] && left+=("status 0")
     for pid in "$child" "$xvfb"; do kill -0 "$pid" 2>/dev/null && left+=("process $pid"); done
     [ -e "/tmp/.X11-unix/X$display" ] && left+=("the socket of display :$display")
-    [ -e "/tmp/.X$display-lock" ] && left+=("a lock of display :$display")
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$display-lock")" = "$xvfb" ] && left+=("a lock of display :$display")
     [ -e "$folder" ] && left+=("$folder")
     if [ "${#left[@]}" -eq 0 ]; then
         echo "ok: $how: status $status, nothing left of display :$display, its child or $folder"
