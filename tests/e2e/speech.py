@@ -46,7 +46,7 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
     private = Private()
     env = private.environment(TREMPAL_PRIVATE_BUS=private.folder)
     del env["DBUS_SESSION_BUS_ADDRESS"]
-    os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+    os.execvpe("dbus-run-session", private.bus_command() + [sys.executable] + sys.argv, env)
 
 private = Private(os.environ["TREMPAL_PRIVATE_BUS"])
 atexit.register(private.close)

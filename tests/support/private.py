@@ -47,6 +47,19 @@ class Private:
         env.update(extra)
         return env
 
+    def bus_command(self):
+        """dbus-run-session with the session bus's socket in the private runtime folder, where it goes with the
+        folder even when the bus is ended by a signal, and the desktop's services to start on demand (AT-SPI's)."""
+        config = self.path("session-bus.conf")
+        with open(config, "w") as f:
+            f.write('<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"\n'
+                    ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
+                    f'<busconfig><type>session</type><listen>unix:dir={self.path("runtime")}</listen>'
+                    '<auth>EXTERNAL</auth><standard_session_servicedirs/><policy context="default">'
+                    '<allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>'
+                    '</policy></busconfig>\n')
+        return ["dbus-run-session", f"--config-file={config}", "--"]
+
     def start_x(self, screen="1024x768x24", seconds=10):
         """Xvfb on a display it chooses, written to a pipe when it is ready for clients."""
         read, write = os.pipe()
