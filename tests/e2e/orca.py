@@ -10,7 +10,6 @@
 # winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or another Orca of this
 # user runs. Runs itself again inside a session bus of its own, in private folders, with nothing of the caller's
 # desktop.
-import atexit
 import os
 import re
 import shutil
@@ -44,7 +43,7 @@ def other_orca():
 
 
 trempal, facts = sys.argv[1], sys.argv[2]
-if "TREMPAL_PRIVATE_BUS" not in os.environ:
+if Private.first_run():
     for tool in ("orca", "openbox", "Xvfb", "xdotool", "speech-dispatcher", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             skip(f"{tool} is missing (tools/install-deps test installs it)")
@@ -54,17 +53,12 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
         skip("pyatspi (python3-pyatspi) is missing (tools/install-deps test installs it)")
     if (pid := other_orca()) is not None:
         skip(f"another Orca of this user runs (process {pid}), and a second one would not start")
-    # Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
-    private = Private()
-    env = private.environment(TREMPAL_PRIVATE_BUS=private.folder)
-    del env["DBUS_SESSION_BUS_ADDRESS"]
-    os.execvpe("dbus-run-session", private.bus_command() + [sys.executable] + sys.argv, env)
 
-private = Private(os.environ["TREMPAL_PRIVATE_BUS"])
-atexit.register(private.close)
+# Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
+private = Private.on_own_bus()
 work = private.folder
 runtime = private.path("runtime")
-bus = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+bus = private.bus
 voice_log = os.path.join(work, "voice.log")
 socket = os.path.join(runtime, "speechd.sock")
 speech_address = f"unix_socket:{socket}"

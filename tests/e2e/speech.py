@@ -10,7 +10,6 @@
 #   silent  with the switch off the same keys reach the speech server with nothing at all.
 # FACTS is game_facts, which it asks for places and ways. Exits 77 (skipped) when a tool is missing. Runs itself
 # again inside a session bus of its own, in private folders, with nothing of the caller's desktop.
-import atexit
 import collections
 import os
 import re
@@ -33,7 +32,7 @@ def skip(why):
 
 
 case, trempal, facts = sys.argv[1], sys.argv[2], sys.argv[3]
-if "TREMPAL_PRIVATE_BUS" not in os.environ:
+if Private.first_run():
     for tool in ("Xvfb", "xdpyinfo", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             skip(f"{tool} is missing")
@@ -41,18 +40,13 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
         skip("the AT-SPI bus (at-spi2-core) is missing")
     if case == "said" and subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
         skip("pyatspi (python3-pyatspi) is missing")
-    # The bus, the AT-SPI bus it starts, and the speech server keep their sockets and settings in folders of this
-    # run's own, so that two runs side by side never meet and the caller's screen-reader switch counts for nothing.
-    private = Private()
-    env = private.environment(TREMPAL_PRIVATE_BUS=private.folder)
-    del env["DBUS_SESSION_BUS_ADDRESS"]
-    os.execvpe("dbus-run-session", private.bus_command() + [sys.executable] + sys.argv, env)
 
-private = Private(os.environ["TREMPAL_PRIVATE_BUS"])
-atexit.register(private.close)
+# The bus, the AT-SPI bus it starts, and the speech server keep their sockets and settings in folders of this
+# run's own, so that two runs side by side never meet and the caller's screen-reader switch counts for nothing.
+private = Private.on_own_bus()
 work = private.folder
 runtime = private.path("runtime")
-bus = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+bus = private.bus
 said_file = os.path.join(work, "said.txt")
 socket = os.path.join(runtime, "speechd.sock")
 

@@ -1,6 +1,7 @@
 # A private machine for a Python script that starts the game, as tests/support/private.sh is for bash: folders of
 # its own, an X server that picks its own display, processes ended by SIGTERM and waited for, a deadline before
 # CTest's timeout, and a clean environment for what it starts.
+import atexit
 import os
 import select
 import shutil
@@ -46,6 +47,28 @@ class Private:
             env["DISPLAY"] = self.display
         env.update(extra)
         return env
+
+    RESUMED = "TREMPAL_PRIVATE_BUS"  # names the folder in the run inside the bus
+
+    @classmethod
+    def first_run(cls):
+        """Whether this is the script's first run, not yet inside a bus of its own."""
+        return cls.RESUMED not in os.environ
+
+    @classmethod
+    def on_own_bus(cls):
+        """The script on a session bus of its own, in private folders: in its first run this runs the script again
+        inside the bus and never returns; in that second run it returns the Private, closed at the script's exit,
+        with `bus`, the bus's address, for what the script starts."""
+        if cls.first_run():
+            private = cls()
+            env = private.environment(**{cls.RESUMED: private.folder})
+            del env["DBUS_SESSION_BUS_ADDRESS"]
+            os.execvpe("dbus-run-session", private.bus_command() + [sys.executable] + sys.argv, env)
+        private = cls(os.environ[cls.RESUMED])
+        atexit.register(private.close)
+        private.bus = os.environ["DBUS_SESSION_BUS_ADDRESS"]
+        return private
 
     def bus_command(self):
         """dbus-run-session with the session bus's socket in the private runtime folder, where it goes with the
