@@ -129,8 +129,14 @@ class Private:
             self.end(self.children.pop())
         if self._xvfb:
             # The server removes its socket as it exits on SIGTERM; choosing its display itself, it takes no lock.
-            self._xvfb.terminate()
-            self._xvfb.wait()
+            # It can miss a SIGTERM that comes just before it waits for clients, so that goes again until it ends.
+            while True:
+                self._xvfb.terminate()
+                try:
+                    self._xvfb.wait(0.5)
+                    break
+                except subprocess.TimeoutExpired:
+                    pass
             self._xvfb = None
         shutil.rmtree(self.folder, ignore_errors=True)
 

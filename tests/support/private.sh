@@ -32,6 +32,21 @@ private_untrack() {
     for i in "${!private_pids[@]}"; do [ "${private_pids[i]}" != "$1" ] || unset 'private_pids[i]'; done
 }
 
+# SIGTERM, sent again every half second until the process has ended, and its end waited for. A SIGTERM can be
+# missed: by a child that bash has forked but not yet turned into its program, and by an X server that gets it just
+# before it waits for clients, with nobody to wake it then.
+private_end() {
+    local n=0 state
+    kill "$1" 2>/dev/null || return 0
+    # Until it has ended: a child of the script's then waits, a zombie, to be reaped.
+    while state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]; do
+        sleep 0.1
+        n=$((n + 1))
+        [ $((n % 5)) -ne 0 ] || kill "$1" 2>/dev/null || true
+    done
+    wait "$1" 2>/dev/null || true
+}
+
 # Ends what the script started, the last first, the X server after its clients, then removes the folder.
 private_finish() {
     local status=$? i pid
@@ -48,15 +63,11 @@ private_finish() {
     for ((i = ${#private_pids[@]} - 1; i >= 0; i--)); do
         pid=${private_pids[i]:-}
         [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+        private_end "$pid"
     done
     # SIGTERM alone: the server then removes its socket as it exits. Choosing its display by the sockets it can
     # bind, it takes no lock file, so none is left behind and a stale one of another server is in nobody's way.
-    if [ -n "$private_xvfb" ]; then
-        kill "$private_xvfb" 2>/dev/null || true
-        wait "$private_xvfb" 2>/dev/null || true
-    fi
+    [ -z "$private_xvfb" ] || private_end "$private_xvfb"
     rm -rf "$private"
     exit "$status"
 }
