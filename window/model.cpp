@@ -2,6 +2,7 @@
 #include "window/model.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace trempal {
 
@@ -24,7 +25,97 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
     for (std::size_t i = 1; i < controls_.size(); ++i)
         if (controls_[i].kind == ControlKind::TextBox && controls_[i - 1].kind == ControlKind::Label)
             controls_[i].labelledBy = i - 1;
+    values_.resize(controls_.size());
+    shown_.resize(controls_.size());
+    // Each is made without a text; a button's caption, fixed, comes with it.
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].kind == ControlKind::Label || controls_[i].kind == ControlKind::TextBox)
+            shown_[i].text = std::string();
+    take(values);
     rescale(dotsPerInch, fontDotsPerInch);
+}
+
+void WindowModel::take(std::span<const ControlValue> values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        Value& v = values_[i];
+        std::visit(
+            [&v](const auto* value) {
+                using T = std::decay_t<decltype(*value)>;
+                if constexpr (std::is_same_v<T, Label>) {
+                    v.text = value->caption;
+                    v.visible = value->visible;
+                } else if constexpr (std::is_same_v<T, Picture>) {
+                    v.place = *value;
+                    v.visible = value->visible;
+                } else if constexpr (std::is_same_v<T, TextBox>) {
+                    v.text = value->text;
+                }
+            },
+            values[i]);
+    }
+}
+
+Changes WindowModel::update(std::span<const ControlValue> values, const MeasureText& measure)
+{
+    take(values);
+    return changes(measure);
+}
+
+void WindowModel::typed(std::size_t i, std::string text) { shown_[i].text = std::move(text); }
+
+std::optional<std::string> WindowModel::nameOf(std::size_t i) const
+{
+    const ControlModel& c = controls_[i];
+    if (c.labelledBy)
+        return accessibleName(*controls_[*c.labelledBy].row, values_[*c.labelledBy].text.value_or(""));
+    if (c.row->accessibleName.empty())
+        return std::nullopt;
+    return accessibleName(*c.row, values_[i].text.value_or(""));
+}
+
+Changes WindowModel::changes(const MeasureText& measure)
+{
+    const std::size_t n = controls_.size();
+    // Where each control is to stand, worked out only where that may have changed: a number is measured again
+    // only for a new caption or a new scale.
+    std::vector<std::optional<Rect>> rects(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ControlModel& c = controls_[i];
+        const Value& v = values_[i];
+        if (c.kind == ControlKind::Picture) {
+            rects[i] = picture(i, v.place);
+        } else if (c.row->number && (shown_[i].text != v.text || !shown_[i].rect)) {
+            const NumberLine line = number(i, v.text.value_or(""), measure);
+            rects[i] = line.number;
+            if (line.follower)
+                rects[line.follower->first] = line.follower->second;
+        } else if (!shown_[i].rect && !rects[i]) {
+            rects[i] = c.rect;
+        }
+    }
+    Changes out;
+    std::vector<bool> newText(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Value& v = values_[i];
+        Shown& s = shown_[i];
+        ControlChange change{i};
+        if (v.text && s.text != v.text) {
+            change.text = s.text = v.text;
+            newText[i] = true;
+        }
+        if (rects[i] && s.rect != rects[i])
+            change.rect = s.rect = rects[i];
+        const auto& by = controls_[i].labelledBy;
+        if (!s.accessibleName || newText[i] || (by && newText[*by]))
+            if (std::optional<std::string> name = nameOf(i); name && s.accessibleName != name)
+                change.accessibleName = s.accessibleName = std::move(name);
+        if (v.visible && s.visible != v.visible)
+            change.visible = s.visible = v.visible;
+        if (change.text || change.rect || change.accessibleName || change.visible)
+            out.push_back(std::move(change));
+    }
+    return out;
 }
 
 void WindowModel::rescale(int dotsPerInch, int fontDotsPerInch)
@@ -34,6 +125,8 @@ void WindowModel::rescale(int dotsPerInch, int fontDotsPerInch)
     for (ControlModel& c : controls_)
         c.rect = {pixels(c.row->left, dotsPerInch), pixels(c.row->top, dotsPerInch), pixels(c.row->width, dotsPerInch),
                   pixels(c.row->height, dotsPerInch)};
+    for (Shown& s : shown_)
+        s.rect.reset();
 }
 
 void WindowModel::fitLines(const std::function<int(FontSpec)>& lineHeight)
@@ -41,6 +134,8 @@ void WindowModel::fitLines(const std::function<int(FontSpec)>& lineHeight)
     for (ControlModel& c : controls_)
         if (c.kind == ControlKind::Label)
             c.rect.height = std::max(c.rect.height, lineHeight(c.row->font));
+    for (Shown& s : shown_)
+        s.rect.reset();
 }
 
 Rect WindowModel::picture(std::size_t i, const Picture& value) const

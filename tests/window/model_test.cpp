@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +213,86 @@ TEST(WindowModel, LabelsGrowDownToTheirFontsLineWhereThatIsTallerAndNothingElseD
     EXPECT_EQ(m.controls()[4].rect.height, 38) << "the text box keeps its size";
     EXPECT_EQ(m.number(1, "1", [](std::string_view, FontSpec) { return 0; }).follower->second.height, 29)
         << "the number's line moves the word as it now stands";
+}
+
+// A measure that gives each character 9 pixels.
+int nineEach(std::string_view text, FontSpec) { return static_cast<int>(text.size()) * 9; }
+
+TEST(WindowModel, TheFirstChangesBringEveryControlFromNothingToItsValues)
+{
+    WindowModel m = model(WindowId::Game);
+    const Changes first = m.changes(nineEach);
+    ASSERT_EQ(first.size(), m.controls().size()) << "every control is placed";
+    const auto at = [&](GameControl id) { return first[static_cast<std::size_t>(id)]; };
+    EXPECT_EQ(at(GameControl::rmin), (ControlChange{0, std::nullopt, Rect{256, 312, 73, 25}, "Рядом мины:", false}))
+        << "no text: it is made empty, and shows none";
+    EXPECT_EQ(at(GameControl::Label4), (ControlChange{1, "Рядом мины:", Rect{120, 312, 129, 25}, std::nullopt, false}));
+    EXPECT_EQ(at(GameControl::life), (ControlChange{2, "0", Rect{200, 344, 33, 25}, "Жизни: 0", false}));
+    EXPECT_EQ(at(GameControl::igrok), (ControlChange{6, std::nullopt, Rect{84, 68, 26, 26}, "Смайлик", false}));
+    EXPECT_EQ(at(GameControl::Image1), (ControlChange{15, std::nullopt, Rect{80, 64, 232, 232}, "Поле", true}));
+    EXPECT_EQ(m.changes(nineEach), Changes{}) << "then nothing is left to change";
+}
+
+TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
+{
+    constexpr auto number = static_cast<std::size_t>(RecordEntryControl::Label2);
+    constexpr auto word = static_cast<std::size_t>(RecordEntryControl::Label3);
+    constexpr auto ask = static_cast<std::size_t>(RecordEntryControl::Label4);
+    constexpr auto box = static_cast<std::size_t>(RecordEntryControl::Text1);
+    struct Case {
+        const char* what;
+        std::function<void(RecordEntryWindow&)> change;
+        std::function<void(WindowModel&)> meanwhile;  // what the front end tells the model first
+        Changes expected;
+    };
+    const Case cases[] = {
+        {"the same values", [](RecordEntryWindow&) {}, nullptr, {}},
+        {"a caption, in a label that no screen reader names", [](RecordEntryWindow& w) { w.Label3.caption = "раунда!"; },
+         nullptr, {{word, "раунда!"}}},
+        {"a wider number: its text, its rectangle, and the word after it moved as far",
+         [](RecordEntryWindow& w) { w.Label2.caption = "-32768"; }, nullptr,
+         {{number, "-32768", Rect{192, 24, 54, 17}}, {word, std::nullopt, Rect{245, 24, 65, 17}}}},
+        {"a number that still fits: its text alone", [](RecordEntryWindow& w) { w.Label2.caption = "12"; }, nullptr,
+         {{number, "12"}}},
+        {"a label hidden", [](RecordEntryWindow& w) { w.Label1.visible = false; }, nullptr,
+         {{0, std::nullopt, std::nullopt, std::nullopt, false}}},
+        {"the label that names the text box: its text, and the box's name",
+         [](RecordEntryWindow& w) { w.Label4.caption = "Ваше имя"; }, nullptr,
+         {{ask, "Ваше имя"}, {box, std::nullopt, std::nullopt, "Ваше имя"}}},
+        {"the text the player typed: nothing", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; },
+         [](WindowModel& m) { m.typed(box, "Аня"); }, {}},
+        {"a text the box does not show", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; }, nullptr, {{box, "Аня"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordEntryWindow w;
+        WindowModel m(WindowId::RecordEntry, controls(w), 96, 96);
+        m.changes(nineEach);
+        c.change(w);
+        if (c.meanwhile)
+            c.meanwhile(m);
+        EXPECT_EQ(m.update(controls(w), nineEach), c.expected);
+    }
+}
+
+TEST(WindowModel, APictureMovesAndShowsAndAScaleMovesEveryControlAndNoMore)
+{
+    GameWindow w;
+    WindowModel m(WindowId::Game, controls(w), 96, 96);
+    m.changes(nineEach);
+    w.igrok = {1760, 1525, true};
+    const auto igrok = static_cast<std::size_t>(GameControl::igrok);
+    EXPECT_EQ(m.update(controls(w), nineEach), (Changes{{igrok, std::nullopt, Rect{117, 102, 26, 26}, std::nullopt, true}}));
+
+    m.rescale(144, 144);
+    const Changes rescaled = m.changes(nineEach);
+    ASSERT_EQ(rescaled.size(), m.controls().size());
+    for (const ControlChange& c : rescaled) {
+        SCOPED_TRACE(name(m, c.id));
+        EXPECT_TRUE(c.rect);
+        EXPECT_FALSE(c.text || c.accessibleName || c.visible) << "a scale changes no text, name or visibility";
+    }
+    EXPECT_EQ(rescaled[igrok].rect, (Rect{176, 153, 39, 39})) << "the picture at its value's place";
 }
 
 TEST(KeptWithin, AWindowMovesJustEnoughToLieWithinTheAreaOrToItsTopLeftWhereItIsLarger)
