@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,19 @@ public:
     virtual void offerRecord(std::int16_t level) = 0;
 };
 
+// What an event has done to the game, as the rules tell it to whoever tells the player: each fact set where it
+// happened, in the values the screen now shows. It is taken, and begun afresh, before each box and after the event.
+struct Outcome {
+    bool newGame = false;
+    bool hit = false;       // a step onto a mine: a life lost, and back on the start
+    bool wall = false;      // an arrow that left the shown smiley where it stood
+    bool gameOver = false;  // the game in play ended: its smiley is hidden
+    std::optional<std::int16_t> level = {};  // of a new game or of the level after the one completed
+    std::optional<std::int16_t> lives = {};  // after a hit or at a new game
+    std::string_view word = {};              // the proximity word that a step, a new game or a new level shows
+    std::optional<int> smiley = {};          // the cell the shown smiley has moved to
+};
+
 // The main window as the rules see it: its variables, its controls and what it asks of the world outside.
 struct Game {
     Game(GameShell& shell, WinnersTable& table) : shell(shell), table(table) {}
@@ -54,6 +68,7 @@ struct Game {
     GameShell& shell;
     WinnersTable& table;
     bool completing = false;  // a level completion is waiting in its message box
+    Outcome outcome;           // of the event at hand, since it began or since its last box
 };
 
 void step(Game& game, int keyCode);
