@@ -67,8 +67,9 @@ QImage picture(Asset asset)
     static QHash<Asset, QImage> loaded;
     auto it = loaded.find(asset);
     if (it == loaded.end()) {
-        static constexpr const char* files[] = {"", ":/assets/field.bmp", ":/assets/player.bmp", ":/assets/mine.bmp",
-                                                ":/assets/exit.bmp"};
+#define TREMPAL_FILE(asset, file, resource) ":/assets/" file,
+        static constexpr const char* files[] = {"", TREMPAL_PICTURES(TREMPAL_FILE)};
+#undef TREMPAL_FILE
         const QResource file(QString::fromLatin1(files[static_cast<int>(asset)]));
         it = loaded.insert(asset, bitmap(file.uncompressedData()));
     }
