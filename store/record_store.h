@@ -92,8 +92,6 @@ private:
     Snapshot readTable(const std::string& primary, bool withName);
     Pair pairOf(const Snapshot& snapshot) const;
     std::variant<Stored, Outdone, StoreFailure> write(std::int16_t level, std::string_view name, bool mustBeat);
-    std::variant<Stored, Outdone, StoreFailure> commit(Handle folder, const std::string& folderPath,
-                                                       std::int16_t level, std::string_view name);
 
     std::function<std::string()> folder_;
     FileCalls& calls_;
