@@ -356,15 +356,9 @@ struct RecordStore::Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-const TextEncoding& RecordStore::plainText()
-{
-    static const TextEncoding asIs;
-    return asIs;
-}
-
-RecordStore::RecordStore(std::function<std::string()> folder, FileCalls& calls, const TextEncoding& encoding,
-                         std::string legacyFolder)
-    : folder_(std::move(folder)), calls_(calls), encoding_(encoding), legacyFolder_(std::move(legacyFolder))
+RecordStore::RecordStore(std::function<std::string()> folder, FileCalls& calls, std::string legacyFolder,
+                         std::optional<unsigned> codePage)
+    : folder_(std::move(folder)), calls_(calls), legacyFolder_(std::move(legacyFolder)), codePage_(codePage)
 {
 }
 
@@ -416,7 +410,7 @@ RecordStore::Snapshot RecordStore::readTable(const std::string& primary, bool wi
 RecordStore::Pair RecordStore::pairOf(const Snapshot& snapshot) const
 {
     auto text = [&](const std::string& bytes) {
-        std::string decoded = encoding_.decode(bytes);
+        std::string decoded = codePage_ ? fileText(bytes, *codePage_) : bytes;
         // A first line cut at the longest line ends on a whole character.
         if (decoded.find_first_of("\r\n") == std::string::npos &&
             (decoded.size() > kLongestLine || bytes.size() == kLongestLine))
@@ -477,8 +471,8 @@ RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
         if (const Pair standing = pairOf(now); standing.level >= level && standing != Pair{kFreshLevel, {}})
             return Outdone{standing};
     }
-    const std::string contents[] = {encoding_.encode(std::to_string(level) + "\r\n"),
-                                    encoding_.encode(std::string(name) + "\r\n")};
+    const auto bytes = [this](std::string text) { return codePage_ ? fileBytes(text, *codePage_) : text; };
+    const std::string contents[] = {bytes(std::to_string(level) + "\r\n"), bytes(std::string(name) + "\r\n")};
     if (auto failure = steps.commit(contents))
         return *failure;
     // The new pair is the table now: what does not happen here, the next store finishes.

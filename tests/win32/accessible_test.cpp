@@ -193,9 +193,10 @@ struct Game {
     } com;
     fs::path folder = scratch();
     QuietPlatform boxes;
-    Win32Platform files{folder.wstring(), (folder / "old").wstring()};
+    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
+                      CP_ACP};
     Win32Screen screen;
-    Session session{boxes, files.recordStore(), screen};
+    Session session{boxes, table, screen};
 };
 
 struct PictureName {

@@ -172,9 +172,11 @@ protected:
 
     fs::path folder = testFolder();
     BoxAnswerer boxes;
-    Win32Platform platform{folder.wstring(), (folder / "old").wstring(), 1252};
+    Win32Platform platform;
+    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
+                      1252};
     Win32Screen screen;
-    Session session{platform, platform.recordStore(), screen};
+    Session session{platform, table, screen};
 };
 
 // A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's

@@ -83,9 +83,11 @@ struct Game {
     HWND main() { return screen.form(WindowId::Game)->hwnd(); }
 
     fs::path folder = scratch();
-    Win32Platform platform{folder.wstring(), (folder / "old").wstring()};
+    Win32Platform platform;
+    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
+                      CP_ACP};
     Win32Screen screen;
-    Session session{platform, platform.recordStore(), screen};
+    Session session{platform, table, screen};
 };
 
 TEST(Win32Speech, EachPhraseIsRaisedOnTheMainWindowAsTheMostRecentWhileAScreenReaderRuns)
