@@ -131,7 +131,7 @@ void gameOver(Game& g)
     GameState& s = g.state;
     GameWindow& w = g.window;
 
-    g.shell.presentThenBox("GAME OVER", "Конец игры", BoxStyle::Warning);
+    g.shell.messageBox("GAME OVER", "Конец игры", BoxStyle::Warning);
     g.outcome.gameOver = w.igrok.visible;
     putPlayerOnStart(s);
     s.lives = 3;
@@ -180,7 +180,7 @@ void tick(Game& g)
     if (g.completing)
         return;
     g.completing = true;
-    g.shell.presentThenBox("Уровень пройден!", "Выход", BoxStyle::Warning);
+    g.shell.messageBox("Уровень пройден!", "Выход", BoxStyle::Warning);
 
     if (s.level < INT16_MAX)
         s.level = i16(s.level + 1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/platform.h"
 #include "core/windows.h"
 
 #include <array>
@@ -23,17 +24,6 @@ struct GameState {
     std::int16_t bestLevel = 0;
     std::string winnerName;
     std::int16_t winnerLevel = 0;
-};
-
-// What the rules ask of the game around them: the clock, and a modal box that the player sees over the windows as
-// the rules have left them, so the screen is brought up to the values first.
-class GameShell {
-public:
-    virtual ~GameShell() = default;
-    // Returns when the player presses OK; until then no window of the game takes a key or a menu command.
-    virtual void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) = 0;
-    // Seconds since local midnight, with their fraction.
-    virtual double timeOfDay() = 0;
 };
 
 // What the end of a game needs from the winners' table, which lives outside the rules.
@@ -61,11 +51,13 @@ struct Outcome {
 
 // The main window as the rules see it: its variables, its controls and what it asks of the world outside.
 struct Game {
-    Game(GameShell& shell, WinnersTable& table) : shell(shell), table(table) {}
+    Game(Platform& shell, WinnersTable& table) : shell(shell), table(table) {}
 
     GameState state;
     GameWindow window;
-    GameShell& shell;
+    // The clock, and the boxes, which the player sees over the windows as the rules have left them: the game
+    // around the rules brings the screen up to the values before each box.
+    Platform& shell;
     WinnersTable& table;
     bool completing = false;  // a level completion is waiting in its message box
     Outcome outcome;           // of the event at hand, since it began or since its last box

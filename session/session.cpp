@@ -67,7 +67,7 @@ void Session::on(const event::Menu& e)
         break;
     case Command::ResetTable: records_.resetTable(); break;
     case Command::About:
-        presentThenBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
+        messageBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
         break;
     case Command::Exit:
         // Straight out: no window is asked to close, so no further handler runs.
@@ -160,7 +160,7 @@ void Session::speak()
 
 // What led to the box is said before it opens; a screen reader reads the box itself, and what the box's OK
 // brings is said after it.
-void Session::presentThenBox(std::string_view text, std::string_view title, BoxStyle style)
+void Session::messageBox(std::string_view text, std::string_view title, BoxStyle style)
 {
     present();
     speak();

@@ -14,7 +14,7 @@
 
 namespace trempal {
 
-class Session final : private GameShell {
+class Session final : private Platform {
 public:
     // `store` holds the winners' table; `platform` shows the boxes and tells the time.
     Session(Platform& platform, RecordStore& store, Screen& screen);
@@ -47,7 +47,7 @@ private:
 
     // The boxes of the rules, the record windows and the About command: the screen brought to the values, then
     // the platform's box over it.
-    void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) override;
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
 
     struct Shown {

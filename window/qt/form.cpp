@@ -36,7 +36,7 @@ namespace {
 
 // Every picture is a BMP of one kind, 24 bits a pixel in rows from the bottom up, each padded to 4 bytes
 // (assets/generate.cpp), which one pass turns into the screen's pixels. Qt's own BMP reader, general and through
-// a data stream, takes three times as long: for the field alone, some 4 % of a whole start.
+// a data stream, is slower (bench/NOTES.md).
 QImage bitmap(QByteArrayView bmp)
 {
     constexpr int kHeaders = 54;
