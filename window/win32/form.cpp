@@ -118,7 +118,7 @@ void Form::apply(const Changes& changes)
         if (change.text && model_.controls()[change.id].kind == ControlKind::Label && !model_.layout().opaqueLabels)
             repaintUnder(h);
         if (change.visible)
-            setShown(h, *change.visible);
+            ShowWindow(h, *change.visible ? SW_SHOWNA : SW_HIDE);
     }
 }
 
