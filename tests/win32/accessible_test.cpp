@@ -4,6 +4,7 @@
 #include "rules/field.h"
 #include "core/text.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
@@ -193,8 +194,7 @@ struct Game {
     } com;
     fs::path folder = scratch();
     QuietPlatform boxes;
-    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
-                      CP_ACP};
+    RecordStore table = testing::tableIn(folder, CP_ACP);
     Win32Screen screen;
     Session session{boxes, table, screen};
 };

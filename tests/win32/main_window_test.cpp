@@ -2,6 +2,7 @@
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "core/text.h"
 #include "tests/win32/pixels.h"
 #include "window/win32/platform.h"
@@ -173,8 +174,7 @@ protected:
     fs::path folder = testFolder();
     BoxAnswerer boxes;
     Win32Platform platform;
-    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
-                      1252};
+    RecordStore table = testing::tableIn(folder, 1252);
     Win32Screen screen;
     Session session{platform, table, screen};
 };

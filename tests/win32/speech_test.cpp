@@ -3,6 +3,7 @@
 // ever with the system's switch on, whether or not Wine's uiautomationcore has the calls.
 #include "core/text.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
@@ -84,8 +85,7 @@ struct Game {
 
     fs::path folder = scratch();
     Win32Platform platform;
-    RecordStore table{[f = utf8(folder.wstring())] { return f; }, systemFileCalls(), utf8((folder / "old").wstring()),
-                      CP_ACP};
+    RecordStore table = testing::tableIn(folder, CP_ACP);
     Win32Screen screen;
     Session session{platform, table, screen};
 };
