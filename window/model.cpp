@@ -21,16 +21,22 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
     const auto rows = layout_->controls;
     for (std::size_t i = 0; i < values.size(); ++i)
         controls_.push_back({&rows[i], static_cast<ControlKind>(values[i].index()), {},
-                             rows[i].number ? nextOnLine(rows, i) : std::nullopt, std::nullopt});
+                             rows[i].number ? nextOnLine(rows, i) : std::nullopt, std::nullopt, {}});
     for (std::size_t i = 1; i < controls_.size(); ++i)
         if (controls_[i].kind == ControlKind::TextBox && controls_[i - 1].kind == ControlKind::Label)
             controls_[i].labelledBy = i - 1;
+    if (layout_->dialog)
+        findLines(rows);
     values_.resize(controls_.size());
     shown_.resize(controls_.size());
-    // Each is made without a text; a button's caption, fixed, comes with it.
-    for (std::size_t i = 0; i < controls_.size(); ++i)
+    // Each is made without a text, and a label that begins a line without a name; a button's caption, fixed,
+    // comes with it.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
         if (controls_[i].kind == ControlKind::Label || controls_[i].kind == ControlKind::TextBox)
             shown_[i].text = std::string();
+        if (!controls_[i].line.empty())
+            shown_[i].accessibleName = std::string();
+    }
     take(values);
     rescale(dotsPerInch, fontDotsPerInch);
 }
@@ -64,9 +70,24 @@ Changes WindowModel::update(std::span<const ControlValue> values, const MeasureT
 
 void WindowModel::typed(std::size_t i, std::string text) { shown_[i].text = std::move(text); }
 
-std::optional<std::string> WindowModel::nameOf(std::size_t i) const
+std::vector<ControlValue> WindowModel::taken(std::vector<Label>& labels) const
+{
+    labels.reserve(values_.size());
+    std::vector<ControlValue> values;
+    for (const Value& v : values_) {
+        if (v.text && v.visible)
+            values.emplace_back(&labels.emplace_back(Label{*v.text, *v.visible}));
+        else
+            values.emplace_back(static_cast<const Button*>(nullptr));  // no label, and no part of a line
+    }
+    return values;
+}
+
+std::optional<std::string> WindowModel::nameOf(std::size_t i, std::span<const ControlValue> taken) const
 {
     const ControlModel& c = controls_[i];
+    if (!c.line.empty())
+        return lineName(i, taken);
     if (c.labelledBy)
         return accessibleName(*controls_[*c.labelledBy].row, values_[*c.labelledBy].text.value_or(""));
     if (c.row->accessibleName.empty())
@@ -95,6 +116,12 @@ Changes WindowModel::changes(const MeasureText& measure)
         }
     }
     Changes out;
+    // A dialog's line names and its description are read from all its labels: they are worked out afresh.
+    std::vector<Label> labels;
+    const std::vector<ControlValue> values = layout_->dialog ? taken(labels) : std::vector<ControlValue>();
+    if (layout_->dialog)
+        if (std::string described = description(values); described != description_)
+            out.description = description_ = std::move(described);
     std::vector<bool> newText(n);
     for (std::size_t i = 0; i < n; ++i) {
         const Value& v = values_[i];
@@ -107,15 +134,41 @@ Changes WindowModel::changes(const MeasureText& measure)
         if (rects[i] && s.rect != rects[i])
             change.rect = s.rect = rects[i];
         const auto& by = controls_[i].labelledBy;
-        if (!s.accessibleName || newText[i] || (by && newText[*by]))
-            if (std::optional<std::string> name = nameOf(i); name && s.accessibleName != name)
+        if (!s.accessibleName || newText[i] || (by && newText[*by]) || !controls_[i].line.empty())
+            if (std::optional<std::string> name = nameOf(i, values); name && s.accessibleName != name)
                 change.accessibleName = s.accessibleName = std::move(name);
         if (v.visible && s.visible != v.visible)
             change.visible = s.visible = v.visible;
         if (change.text || change.rect || change.accessibleName || change.visible)
-            out.push_back(std::move(change));
+            out.controls.push_back(std::move(change));
     }
     return out;
+}
+
+void WindowModel::findLines(std::span<const ControlRow> rows)
+{
+    const auto isLabel = [this](std::optional<std::size_t> i) { return i && controls_[*i].kind == ControlKind::Label; };
+    std::vector<bool> follows(controls_.size());
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (const auto next = nextOnLine(rows, i); isLabel(i) && isLabel(next))
+            follows[*next] = true;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (!isLabel(i) || follows[i])
+            continue;
+        std::vector<std::size_t> line{i};
+        for (auto next = nextOnLine(rows, i); isLabel(next); next = nextOnLine(rows, *next))
+            line.push_back(*next);
+        if (line.size() > 1)
+            controls_[i].line = std::move(line);
+    }
+}
+
+std::string WindowModel::lineName(std::size_t i, std::span<const ControlValue> values) const
+{
+    std::vector<ControlValue> shown;
+    for (std::size_t j : controls_[i].line)
+        shown.push_back(values[j]);
+    return shownLine(shown);
 }
 
 void WindowModel::rescale(int dotsPerInch, int fontDotsPerInch)
@@ -136,6 +189,11 @@ void WindowModel::fitLines(const std::function<int(FontSpec)>& lineHeight)
             c.rect.height = std::max(c.rect.height, lineHeight(c.row->font));
     for (Shown& s : shown_)
         s.rect.reset();
+}
+
+std::string WindowModel::description(std::span<const ControlValue> values) const
+{
+    return layout_->dialog ? shownLine(values) : std::string();
 }
 
 Rect WindowModel::picture(std::size_t i, const Picture& value) const

@@ -84,6 +84,9 @@ struct ControlModel {
     // Of a text box: the label just before it in the stacking order, which names it to a screen reader, as
     // Windows names an edit control by the static before it.
     std::optional<std::size_t> labelledBy;
+    // Of a dialog's label that begins a line of labels: the labels of that line, itself first, whose shown line
+    // names it to a screen reader (WindowModel::lineName).
+    std::vector<std::size_t> line;
 };
 
 // What one control must change to show the window's values: each part only where it differs from what the
@@ -96,7 +99,11 @@ struct ControlChange {
     std::optional<bool> visible = {};
     friend bool operator==(const ControlChange&, const ControlChange&) = default;
 };
-using Changes = std::vector<ControlChange>;
+struct Changes {
+    std::vector<ControlChange> controls;
+    std::optional<std::string> description = {};  // of the window as a whole, to a screen reader
+    friend bool operator==(const Changes&, const Changes&) = default;
+};
 
 // One window of the game at one scale; its controls by id, which is their stacking order, the first on top, and
 // their tab order. It keeps what each control shows, as the front end made it and applied every change since.
@@ -125,6 +132,15 @@ public:
     // fonts' lines round up past it.
     void fitLines(const std::function<int(FontSpec)>& lineHeight);
 
+    // What a screen reader reads of the window as a whole beside its title: a dialog's shown line, so the reader
+    // says the level and the name that its one-word labels hold; nothing for the main window. The changes hand it
+    // on where it changes.
+    std::string description(std::span<const ControlValue> values) const;
+
+    // The name of label `i` that begins a line, as `values` show it: the whole line, as the eye reads it. A reader
+    // reading a dialog skips labels of a word or two, a level or a name alone; a line it reads whole.
+    std::string lineName(std::size_t i, std::span<const ControlValue> values) const;
+
     // Where picture `i` stands with `value`.
     Rect picture(std::size_t i, const Picture& value) const;
 
@@ -152,14 +168,18 @@ private:
         std::optional<std::string> accessibleName;
         std::optional<bool> visible;
     };
+    void findLines(std::span<const ControlRow> rows);
     void take(std::span<const ControlValue> values);
-    std::optional<std::string> nameOf(std::size_t i) const;
+    // The values taken, as values again: each label from its kept caption and visibility, in `labels`.
+    std::vector<ControlValue> taken(std::vector<Label>& labels) const;
+    std::optional<std::string> nameOf(std::size_t i, std::span<const ControlValue> taken) const;
 
     const WindowLayout* layout_;
     int dotsPerInch_, fontDotsPerInch_;
     std::vector<ControlModel> controls_;
     std::vector<Value> values_;
     std::vector<Shown> shown_;
+    std::string description_;  // as the window was last described
 };
 
 // The row that follows row `i` on its line, the nearest one right of it at the same top.

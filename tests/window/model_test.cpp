@@ -120,6 +120,60 @@ TEST(WindowModel, OnlyTheNameBoxIsLabelledAndByTheLabelThatAsksForTheName)
     }
 }
 
+template <class W>
+std::vector<ControlValue> valuesOf(const W& window)
+{
+    const auto values = controls(window);
+    return {values.begin(), values.end()};
+}
+
+// A dialog's description is every shown label in order, trimmed, blanks left out: the sentence of the level
+// reached with the prompt, the winner's name with the level; and the label that begins a line of labels is named
+// by that line. The main window, whose labels a reader reads one by one, has neither.
+TEST(WindowModel, ADialogIsDescribedByWhatItsLabelsShowAndALineOfLabelsNamedWholeButNotTheMainWindow)
+{
+    RecordEntryWindow entry;
+    entry.Label2.caption = "2";
+    entry.Text1.text = "typed, not shown by a label";
+    WinnerViewWindow named;
+    named.Label1.caption = "  Тест Тестов ";
+    named.Label2.caption = "12";
+    WinnerViewWindow blank;
+    blank.Label1.caption = " ";
+    WinnerViewWindow hidden;
+    hidden.Label1.caption = "Тест";
+    hidden.Label3.visible = false;
+    GameWindow game;
+    game.rmin.caption = "Есть";
+    const struct {
+        const char* what;
+        WindowId id;
+        std::vector<ControlValue> values;
+        std::string description;
+        std::vector<std::size_t> line;  // of the first control
+        std::string lineName;
+    } cases[] = {
+        {"«Победа»", WindowId::RecordEntry, valuesOf(entry), "Вы прошли до 2 уровня! Введите своё имя", {0, 1, 2},
+         "Вы прошли до 2 уровня!"},
+        {"«Победитель» with a name", WindowId::WinnerView, valuesOf(named), "Тест Тестов 12 Раунд", {0, 1, 2},
+         "Тест Тестов 12 Раунд"},
+        {"«Победитель» of a fresh table", WindowId::WinnerView, valuesOf(blank), "1 Раунд", {0, 1, 2}, "1 Раунд"},
+        {"a hidden label", WindowId::WinnerView, valuesOf(hidden), "Тест 1", {0, 1, 2}, "Тест 1"},
+        {"the main window", WindowId::Game, valuesOf(game), "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowModel m(c.id, c.values, 96, 96);
+        EXPECT_EQ(m.description(c.values), c.description);
+        EXPECT_EQ(m.controls()[0].line, c.line);
+        if (!c.line.empty()) {
+            EXPECT_EQ(m.lineName(0, c.values), c.lineName);
+        }
+        for (std::size_t i = 1; i < m.controls().size(); ++i)
+            EXPECT_TRUE(m.controls()[i].line.empty()) << name(m, i) << " begins no line of labels";
+    }
+}
+
 TEST(WindowModel, EachNumberIsFollowedOnItsLineByTheWordAfterItOrByNothing)
 {
     // "Вы прошли до" 12 "уровня!", name 12 "Раунд"; in the main window nothing follows the level or the lives.
@@ -222,8 +276,9 @@ TEST(WindowModel, TheFirstChangesBringEveryControlFromNothingToItsValues)
 {
     WindowModel m = model(WindowId::Game);
     const Changes first = m.changes(nineEach);
-    ASSERT_EQ(first.size(), m.controls().size()) << "every control is placed";
-    const auto at = [&](GameControl id) { return first[static_cast<std::size_t>(id)]; };
+    ASSERT_EQ(first.controls.size(), m.controls().size()) << "every control is placed";
+    EXPECT_EQ(first.description, std::nullopt) << "the main window is no dialog";
+    const auto at = [&](GameControl id) { return first.controls[static_cast<std::size_t>(id)]; };
     EXPECT_EQ(at(GameControl::rmin), (ControlChange{0, std::nullopt, Rect{256, 312, 73, 25}, "Рядом мины:", false}))
         << "no text: it is made empty, and shows none";
     EXPECT_EQ(at(GameControl::Label4), (ControlChange{1, "Рядом мины:", Rect{120, 312, 129, 25}, std::nullopt, false}));
@@ -231,6 +286,11 @@ TEST(WindowModel, TheFirstChangesBringEveryControlFromNothingToItsValues)
     EXPECT_EQ(at(GameControl::igrok), (ControlChange{6, std::nullopt, Rect{84, 68, 26, 26}, "Смайлик", false}));
     EXPECT_EQ(at(GameControl::Image1), (ControlChange{15, std::nullopt, Rect{80, 64, 232, 232}, "Поле", true}));
     EXPECT_EQ(m.changes(nineEach), Changes{}) << "then nothing is left to change";
+
+    WindowModel entry = model(WindowId::RecordEntry);
+    const Changes dialog = entry.changes(nineEach);
+    EXPECT_EQ(dialog.description, "Вы прошли до 1 уровня! Введите своё имя");
+    EXPECT_EQ(dialog.controls[0].accessibleName, "Вы прошли до 1 уровня!") << "named by its line";
 }
 
 TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
@@ -245,23 +305,30 @@ TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
         std::function<void(WindowModel&)> meanwhile;  // what the front end tells the model first
         Changes expected;
     };
+    // Label1 begins the line «Вы прошли до» 1 «уровня!» and is named by it; the window is described by its labels.
+    constexpr auto first = static_cast<std::size_t>(RecordEntryControl::Label1);
+    const auto line = [](const char* name) { return ControlChange{first, std::nullopt, std::nullopt, name}; };
     const Case cases[] = {
         {"the same values", [](RecordEntryWindow&) {}, nullptr, {}},
-        {"a caption, in a label that no screen reader names", [](RecordEntryWindow& w) { w.Label3.caption = "раунда!"; },
-         nullptr, {{word, "раунда!"}}},
+        {"a word of the line: its text, the line's name, the description",
+         [](RecordEntryWindow& w) { w.Label3.caption = "раунда!"; }, nullptr,
+         {{line("Вы прошли до 1 раунда!"), {word, "раунда!"}}, "Вы прошли до 1 раунда! Введите своё имя"}},
         {"a wider number: its text, its rectangle, and the word after it moved as far",
          [](RecordEntryWindow& w) { w.Label2.caption = "-32768"; }, nullptr,
-         {{number, "-32768", Rect{192, 24, 54, 17}}, {word, std::nullopt, Rect{245, 24, 65, 17}}}},
-        {"a number that still fits: its text alone", [](RecordEntryWindow& w) { w.Label2.caption = "12"; }, nullptr,
-         {{number, "12"}}},
+         {{line("Вы прошли до -32768 уровня!"), {number, "-32768", Rect{192, 24, 54, 17}},
+           {word, std::nullopt, Rect{245, 24, 65, 17}}},
+          "Вы прошли до -32768 уровня! Введите своё имя"}},
+        {"a number that still fits: no rectangle", [](RecordEntryWindow& w) { w.Label2.caption = "12"; }, nullptr,
+         {{line("Вы прошли до 12 уровня!"), {number, "12"}}, "Вы прошли до 12 уровня! Введите своё имя"}},
         {"a label hidden", [](RecordEntryWindow& w) { w.Label1.visible = false; }, nullptr,
-         {{0, std::nullopt, std::nullopt, std::nullopt, false}}},
+         {{{first, std::nullopt, std::nullopt, "1 уровня!", false}}, "1 уровня! Введите своё имя"}},
         {"the label that names the text box: its text, and the box's name",
          [](RecordEntryWindow& w) { w.Label4.caption = "Ваше имя"; }, nullptr,
-         {{ask, "Ваше имя"}, {box, std::nullopt, std::nullopt, "Ваше имя"}}},
+         {{{ask, "Ваше имя"}, {box, std::nullopt, std::nullopt, "Ваше имя"}}, "Вы прошли до 1 уровня! Ваше имя"}},
         {"the text the player typed: nothing", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; },
          [](WindowModel& m) { m.typed(box, "Аня"); }, {}},
-        {"a text the box does not show", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; }, nullptr, {{box, "Аня"}}},
+        {"a text the box does not show", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; }, nullptr,
+         {{{box, "Аня"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,10 +349,11 @@ TEST(WindowModel, APictureMovesAndShowsAndAScaleMovesEveryControlAndNoMore)
     m.changes(nineEach);
     w.igrok = {1760, 1525, true};
     const auto igrok = static_cast<std::size_t>(GameControl::igrok);
-    EXPECT_EQ(m.update(controls(w), nineEach), (Changes{{igrok, std::nullopt, Rect{117, 102, 26, 26}, std::nullopt, true}}));
+    EXPECT_EQ(m.update(controls(w), nineEach).controls,
+              (std::vector<ControlChange>{{igrok, std::nullopt, Rect{117, 102, 26, 26}, std::nullopt, true}}));
 
     m.rescale(144, 144);
-    const Changes rescaled = m.changes(nineEach);
+    const std::vector<ControlChange> rescaled = m.changes(nineEach).controls;
     ASSERT_EQ(rescaled.size(), m.controls().size());
     for (const ControlChange& c : rescaled) {
         SCOPED_TRACE(name(m, c.id));

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -166,7 +167,9 @@ int Form::measure(std::string_view caption, FontSpec style) const
 
 void Form::apply(const Changes& changes)
 {
-    for (const ControlChange& change : changes) {
+    if (changes.description)
+        setAccessibleDescription(text(*changes.description));
+    for (const ControlChange& change : changes.controls) {
         QWidget* widget = widgets_[change.id];
         const ControlModel& c = model_.controls()[change.id];
         if (change.text) {
@@ -200,6 +203,7 @@ QWidget* Form::make(const Label&)
     label->setAutoFillBackground(model_.layout().opaqueLabels);
     label->setMargin(0);
     label->setIndent(0);
+    exposeAsText(label);
     return label;
 }
 
@@ -233,9 +237,11 @@ QWidget* Form::make(const TextBox&)
 QWidget* Form::make(const Button& value)
 {
     auto* button = new QPushButton(text(value.caption), this);
-    // Neither default nor cancel: Enter and Esc in the text box do nothing.
+    // Neither default nor cancel: Enter and Esc in the text box do nothing. Enter on the button itself presses
+    // it, as Space does (eventFilter).
     button->setAutoDefault(false);
     button->setDefault(false);
+    button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this] {
         if (deliver)
             deliver(event::Click{id_});
@@ -253,6 +259,15 @@ void Form::closeEvent(QCloseEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+    }
     // A double click of the left button, as on Windows. Only the main window has pictures, and only its pictures
     // watch the mouse.
     if (event->type() == QEvent::MouseButtonDblClick &&

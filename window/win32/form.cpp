@@ -106,16 +106,21 @@ int Form::measure(std::string_view caption, FontSpec style)
 
 void Form::apply(const Changes& changes)
 {
-    for (const ControlChange& change : changes) {
+    if (changes.description)
+        accessible_.description(hwnd(), *changes.description);
+    for (const ControlChange& change : changes.controls) {
         HWND h = controls_[change.id].hwnd;
+        const bool label = model_.controls()[change.id].kind == ControlKind::Label;
         if (change.text)
             SetWindowTextW(h, wide(*change.text).c_str());
+        if (change.text && label)
+            accessible_.value(h, *change.text);
         if (const auto& r = change.rect)
             SetWindowPos(h, nullptr, r->left, r->top, r->width, r->height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (change.accessibleName)
             accessible_.name(h, *change.accessibleName);
         // A label without a background does not wipe its old caption.
-        if (change.text && model_.controls()[change.id].kind == ControlKind::Label && !model_.layout().opaqueLabels)
+        if (change.text && label && !model_.layout().opaqueLabels)
             repaintUnder(h);
         if (change.visible)
             ShowWindow(h, *change.visible ? SW_SHOWNA : SW_HIDE);
