@@ -32,10 +32,11 @@ inline constexpr Picture kExitAtStart{4260, 4025};
 inline constexpr Picture kFieldAtStart{1200, 960, true};
 
 // X(id, member): `game`'s controls. The mines are stacked out of their order, as the window was drawn.
-#define TREMPAL_GAME_CONTROLS(X)                                                                                      \
-    X(rmin, rmin) X(Label4, Label4) X(life, life) X(Label3, Label3) X(Label2, Label2) X(Label1, Label1)             \
-    X(igrok, igrok) X(m1, minePictures[0]) X(m3, minePictures[2]) X(m5, minePictures[4]) X(m7, minePictures[6])   \
-    X(m2, minePictures[1]) X(m4, minePictures[3]) X(exit1, exit1) X(m6, minePictures[5]) X(Image1, Image1)
+#define TREMPAL_GAME_CONTROLS(X)                                                                            \
+    X(rmin, rmin) X(Label4, Label4) X(life, life) X(Label3, Label3) X(Label2, Label2) X(Label1, Label1)   \
+    X(igrok, igrok) X(m1, minePictures[0]) X(m3, minePictures[2]) X(m5, minePictures[4])                \
+    X(m7, minePictures[6]) X(m2, minePictures[1]) X(m4, minePictures[3]) X(exit1, exit1)                \
+    X(m6, minePictures[5]) X(Image1, Image1)
 #define TREMPAL_RECORD_ENTRY_CONTROLS(X) \
     X(Label1, Label1) X(Label2, Label2) X(Label3, Label3) X(Label4, Label4) X(Text1, Text1) X(Command1, Command1)
 #define TREMPAL_WINNER_VIEW_CONTROLS(X) X(Label1, Label1) X(Label2, Label2) X(Label3, Label3) X(Command1, Command1)

@@ -146,12 +146,12 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
             widget->setFocus();
         previous = widget;
     }
-    apply(model_.changes([this](std::string_view caption, FontSpec style) { return measure(caption, style); }));
+    apply(model_.changes(measurer_));
 }
 
 void Form::update(std::span<const ControlValue> values)
 {
-    apply(model_.update(values, [this](std::string_view caption, FontSpec style) { return measure(caption, style); }));
+    apply(model_.update(values, measurer_));
 }
 
 int Form::measure(std::string_view caption, FontSpec style) const

@@ -73,6 +73,7 @@ private:
     WindowModel model_;
     std::vector<QWidget*> widgets_;  // by control id
     bool updating_ = false;          // a text set from its value is not the player's typing
+    const MeasureText measurer_ = [this](std::string_view caption, FontSpec style) { return measure(caption, style); };
 };
 
 }  // namespace trempal::qt

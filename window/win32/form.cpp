@@ -89,7 +89,7 @@ void Form::make(std::size_t i, const Button& button)
 
 void Form::update(std::span<const ControlValue> values)
 {
-    apply(model_.update(values, [this](std::string_view caption, FontSpec style) { return measure(caption, style); }));
+    apply(model_.update(values, measurer_));
 }
 
 int Form::measure(std::string_view caption, FontSpec style)
@@ -149,7 +149,7 @@ void Form::relayout()
             SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));
         }
     }
-    apply(model_.changes([this](std::string_view caption, FontSpec style) { return measure(caption, style); }));
+    apply(model_.changes(measurer_));
     for (const auto& [style, f] : oldFonts)
         DeleteObject(f);
     for (HBITMAP b : oldBitmaps)

@@ -56,6 +56,7 @@ private:
     std::vector<Control> controls_;                  // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                   // at dpi()
+    const MeasureText measurer_ = [this](std::string_view caption, FontSpec style) { return measure(caption, style); };
 };
 
 }  // namespace trempal::win32
