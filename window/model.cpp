@@ -2,7 +2,6 @@
 #include "window/model.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace trempal {
 
@@ -43,23 +42,34 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
 
 void WindowModel::take(std::span<const ControlValue> values)
 {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        Value& v = values_[i];
-        std::visit(
-            [&v](const auto* value) {
-                using T = std::decay_t<decltype(*value)>;
-                if constexpr (std::is_same_v<T, Label>) {
-                    v.text = value->caption;
-                    v.visible = value->visible;
-                } else if constexpr (std::is_same_v<T, Picture>) {
-                    v.place = *value;
-                    v.visible = value->visible;
-                } else if constexpr (std::is_same_v<T, TextBox>) {
-                    v.text = value->text;
-                }
-            },
-            values[i]);
-    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::visit([&](const auto* value) { values_[i] = *value; }, values[i]);
+}
+
+std::vector<ControlValue> WindowModel::taken() const
+{
+    std::vector<ControlValue> values;
+    for (const Value& v : values_)
+        values.push_back(std::visit([](const auto& value) { return ControlValue(&value); }, v));
+    return values;
+}
+
+const std::string* WindowModel::textOf(std::size_t i) const
+{
+    if (const auto* label = std::get_if<Label>(&values_[i]))
+        return &label->caption;
+    if (const auto* box = std::get_if<TextBox>(&values_[i]))
+        return &box->text;
+    return nullptr;
+}
+
+std::optional<bool> WindowModel::visibleOf(std::size_t i) const
+{
+    if (const auto* label = std::get_if<Label>(&values_[i]))
+        return label->visible;
+    if (const auto* picture = std::get_if<Picture>(&values_[i]))
+        return picture->visible;
+    return std::nullopt;
 }
 
 Changes WindowModel::update(std::span<const ControlValue> values, const MeasureText& measure)
@@ -70,29 +80,17 @@ Changes WindowModel::update(std::span<const ControlValue> values, const MeasureT
 
 void WindowModel::typed(std::size_t i, std::string text) { shown_[i].text = std::move(text); }
 
-std::vector<ControlValue> WindowModel::taken(std::vector<Label>& labels) const
-{
-    labels.reserve(values_.size());
-    std::vector<ControlValue> values;
-    for (const Value& v : values_) {
-        if (v.text && v.visible)
-            values.emplace_back(&labels.emplace_back(Label{*v.text, *v.visible}));
-        else
-            values.emplace_back(static_cast<const Button*>(nullptr));  // no label, and no part of a line
-    }
-    return values;
-}
-
 std::optional<std::string> WindowModel::nameOf(std::size_t i, std::span<const ControlValue> taken) const
 {
     const ControlModel& c = controls_[i];
     if (!c.line.empty())
         return lineName(i, taken);
     if (c.labelledBy)
-        return accessibleName(*controls_[*c.labelledBy].row, values_[*c.labelledBy].text.value_or(""));
+        return accessibleName(*controls_[*c.labelledBy].row, *textOf(*c.labelledBy));
     if (c.row->accessibleName.empty())
         return std::nullopt;
-    return accessibleName(*c.row, values_[i].text.value_or(""));
+    const std::string* text = textOf(i);
+    return accessibleName(*c.row, text ? *text : std::string_view());
 }
 
 Changes WindowModel::changes(const MeasureText& measure)
@@ -103,11 +101,10 @@ Changes WindowModel::changes(const MeasureText& measure)
     std::vector<std::optional<Rect>> rects(n);
     for (std::size_t i = 0; i < n; ++i) {
         const ControlModel& c = controls_[i];
-        const Value& v = values_[i];
-        if (c.kind == ControlKind::Picture) {
-            rects[i] = picture(i, v.place);
-        } else if (c.row->number && (shown_[i].text != v.text || !shown_[i].rect)) {
-            const NumberLine line = number(i, v.text.value_or(""), measure);
+        if (const auto* place = std::get_if<Picture>(&values_[i])) {
+            rects[i] = picture(i, *place);
+        } else if (c.row->number && (shown_[i].text != *textOf(i) || !shown_[i].rect)) {
+            const NumberLine line = number(i, *textOf(i), measure);
             rects[i] = line.number;
             if (line.follower)
                 rects[line.follower->first] = line.follower->second;
@@ -117,18 +114,16 @@ Changes WindowModel::changes(const MeasureText& measure)
     }
     Changes out;
     // A dialog's line names and its description are read from all its labels: they are worked out afresh.
-    std::vector<Label> labels;
-    const std::vector<ControlValue> values = layout_->dialog ? taken(labels) : std::vector<ControlValue>();
+    const std::vector<ControlValue> values = layout_->dialog ? taken() : std::vector<ControlValue>();
     if (layout_->dialog)
         if (std::string described = description(values); described != description_)
             out.description = description_ = std::move(described);
     std::vector<bool> newText(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Value& v = values_[i];
         Shown& s = shown_[i];
         ControlChange change{i};
-        if (v.text && s.text != v.text) {
-            change.text = s.text = v.text;
+        if (const std::string* text = textOf(i); text && s.text != *text) {
+            change.text = s.text = *text;
             newText[i] = true;
         }
         if (rects[i] && s.rect != rects[i])
@@ -137,8 +132,8 @@ Changes WindowModel::changes(const MeasureText& measure)
         if (!s.accessibleName || newText[i] || (by && newText[*by]) || !controls_[i].line.empty())
             if (std::optional<std::string> name = nameOf(i, values); name && s.accessibleName != name)
                 change.accessibleName = s.accessibleName = std::move(name);
-        if (v.visible && s.visible != v.visible)
-            change.visible = s.visible = v.visible;
+        if (const std::optional<bool> visible = visibleOf(i); visible && s.visible != visible)
+            change.visible = s.visible = visible;
         if (change.text || change.rect || change.accessibleName || change.visible)
             out.controls.push_back(std::move(change));
     }

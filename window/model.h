@@ -154,13 +154,8 @@ public:
     NumberLine number(std::size_t i, std::string_view caption, const MeasureText& measure) const;
 
 private:
-    // A control's part of the values: a label's caption and visibility, a picture's place and visibility, a text
-    // box's text; a button has none.
-    struct Value {
-        std::optional<std::string> text;
-        Picture place;
-        std::optional<bool> visible;
-    };
+    // A control's value as last taken, of its kind: ControlValue's alternatives, held.
+    using Value = std::variant<Label, Picture, TextBox, Button>;
     // What a control shows; nothing where the front end has not set it yet.
     struct Shown {
         std::optional<std::string> text;
@@ -170,8 +165,9 @@ private:
     };
     void findLines(std::span<const ControlRow> rows);
     void take(std::span<const ControlValue> values);
-    // The values taken, as values again: each label from its kept caption and visibility, in `labels`.
-    std::vector<ControlValue> taken(std::vector<Label>& labels) const;
+    std::vector<ControlValue> taken() const;
+    const std::string* textOf(std::size_t i) const;  // a label's caption, a text box's text; none of the others
+    std::optional<bool> visibleOf(std::size_t i) const;  // a label's or a picture's
     std::optional<std::string> nameOf(std::size_t i, std::span<const ControlValue> taken) const;
 
     const WindowLayout* layout_;
