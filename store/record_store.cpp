@@ -9,11 +9,12 @@
 // marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and nothing is
 // linked, so a moved folder, a strange path or a file system without hard links changes nothing.
 //
-// A read takes no lock and writes nothing: while the marker is there a file's `~new` stands in for it, and it
-// looks again until two looks agree, so a store running meanwhile cannot tear what it returns; a table that
-// changes at every look reads as unreadable, never as one file of one store and one of another. The lock is
-// tried without waiting, for half a second at most: nothing another game does can hold the window still for
-// longer.
+// A read writes nothing and takes no lock as long as it can do without: while the marker is there a file's `~new`
+// stands in for it, and it looks again until two looks agree, so a store running meanwhile cannot tear what it
+// returns. Only where stores follow each other so fast that no two looks agree does it take the lock, as a store
+// takes it but never making its file, for two more looks; a table that changes even then reads as unreadable, never
+// as one file of one store and one of another. The lock is tried without waiting, for half a second at most:
+// nothing another game does can hold the window still for longer.
 #include "store/record_store.h"
 
 #include "store/record_files.h"
@@ -390,9 +391,19 @@ RecordStore::Snapshot RecordStore::settledLook(Handle folder, bool withName)
             return last;
         last = std::move(next);
     }
-    // No two looks agreed: any one of them may hold one file of one pair and one of another. The table is there but
-    // unreadable, as a table whose files cannot be read.
-    return {{true, std::nullopt}, {true, std::nullopt}};
+    // No two looks agreed: any one of them may hold one file of one pair and one of another. Games change the pair
+    // only under the lock, so while another game is storing, two looks under the lock agree on a pair it stored. A
+    // read makes nothing: without the player's lock file no game is storing. What changes even then is not a game,
+    // and the table is there but unreadable, as a table whose files cannot be read.
+    const Snapshot unreadable{{true, std::nullopt}, {true, std::nullopt}};
+    FileStatus lockFile;
+    if (calls_.status(folder, FileName::Lock, lockFile) != 0 || lockFile.kind != FileKind::Regular || !lockFile.ours)
+        return unreadable;
+    const Lock lock(calls_, folder);
+    if (lock.error() != 0)
+        return unreadable;
+    last = look(folder, withName);
+    return look(folder, withName) == last ? last : unreadable;
 }
 
 // One folder's pair: this access's folder when it holds either file, else the legacy one's.

@@ -3,7 +3,7 @@
 # counts is not judged here. Usage: count.sh BENCH_COUNT BUILD_DIR
 set -eu
 command -v valgrind >/dev/null || { echo "skipped: no valgrind (tools/install-deps brings it)"; exit 77; }
-out=$(PRESSES=1 SETTLE_MS=500 "$1" "$2")
+out=$(PRESSES=1 SETTLE_MS=500 DEADLINE=250 "$1" "$2")
 echo "$out"
 for row in "start to the painted window" "key press and its repaint"; do
   echo "$out" | grep -Eq "^$row +[0-9]+\.[0-9]{2} [Mk] +[0-9]+\.[0-9]{2} [Mk] +[0-9]+\.[0-9]{3}$" ||

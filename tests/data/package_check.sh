@@ -17,8 +17,9 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 case $check in
 lintian)
-  # Root is warned against on stderr; every tag goes to stdout.
-  lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/tags" 2>"$work/log"
+  # Root is warned against on stderr; every tag goes to stdout. Lintian's own scratch files (its ELF cache) go in
+  # the test's folder, which goes with it.
+  TMPDIR="$work" lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/tags" 2>"$work/log"
   status=$?
   cat "$work/tags" "$work/log"
   [ "$status" -eq 0 ] && [ ! -s "$work/tags" ] || { echo "FAIL: lintian --pedantic on $deb (status $status)"; exit 1; }

@@ -3,21 +3,24 @@
 # a private session bus with the AT-SPI bus, and a private speech-dispatcher whose voice takes as long as a voice
 # would and logs when each message begins and when it ends, so a message cut short has no end.
 #
-# usage: orca.py TREMPAL
+# usage: orca.py TREMPAL FACTS; FACTS is game_facts, which it asks for the ways round the mines.
 # A whole game by keys alone: F2, a wall, steps, a completed level, hits to the game over, «Победа» with a typed
 # name, Tab and Enter on ОК, «Победитель» through F10 and the menu, Enter on its ОК, Ctrl+Q. Every phrase of the
 # game must be heard whole or be replaced by the game's own newer one, and the new level, the level reached and the
 # winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or another Orca of this
-# user runs. Runs itself again inside a session bus of its own.
-import collections
+# user runs. Runs itself again inside a session bus of its own, in private folders, with nothing of the caller's
+# desktop.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+# Nothing compiled is left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private import Private  # noqa: E402
 
 SKIP = 77
 
@@ -39,8 +42,8 @@ def other_orca():
     return None
 
 
-trempal = sys.argv[1]
-if "TREMPAL_PRIVATE_BUS" not in os.environ:
+trempal, facts = sys.argv[1], sys.argv[2]
+if Private.first_run():
     for tool in ("orca", "openbox", "Xvfb", "xdotool", "speech-dispatcher", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             skip(f"{tool} is missing (tools/install-deps test installs it)")
@@ -50,23 +53,15 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
         skip("pyatspi (python3-pyatspi) is missing (tools/install-deps test installs it)")
     if (pid := other_orca()) is not None:
         skip(f"another Orca of this user runs (process {pid}), and a second one would not start")
-    # Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
-    work = tempfile.mkdtemp(prefix="trempal-orca-")
-    folders = {"HOME": "home", "XDG_CONFIG_HOME": "home/.config", "XDG_DATA_HOME": "home/.local/share",
-               "XDG_CACHE_HOME": "home/.cache", "XDG_RUNTIME_DIR": "runtime"}
-    for variable, folder in folders.items():
-        os.makedirs(os.path.join(work, folder), 0o700, exist_ok=True)
-        os.environ[variable] = os.path.join(work, folder)
-    os.environ["TREMPAL_PRIVATE_BUS"] = work
-    for variable in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER"):
-        os.environ.pop(variable, None)
-    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
 
-work = os.environ["TREMPAL_PRIVATE_BUS"]
-runtime = os.environ["XDG_RUNTIME_DIR"]
+# Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
+private = Private.on_own_bus()
+work = private.folder
+runtime = private.path("runtime")
+bus = private.bus
 voice_log = os.path.join(work, "voice.log")
 socket = os.path.join(runtime, "speechd.sock")
-children = []  # (name, process), ended in reverse
+speech_address = f"unix_socket:{socket}"
 
 
 class Message:
@@ -112,23 +107,15 @@ def fail(why):
 
 
 def finish(status):
-    for name, child in reversed(children):
-        if child.poll() is None:
-            child.terminate()  # SIGTERM, so Xvfb takes its lock file with it
-            try:
-                child.wait(10)
-            except subprocess.TimeoutExpired:
-                child.kill()
-                child.wait()
-    shutil.rmtree(work, ignore_errors=True)
+    private.close()
     sys.exit(status)
 
 
 def start(name, args, **env):
-    out = open(os.path.join(work, f"{name}.log"), "w")
-    child = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env={**os.environ, **env})
-    children.append((name, child))
-    return child
+    return private.start(args, f"{name}.log", DBUS_SESSION_BUS_ADDRESS=bus, SPEECHD_ADDRESS=speech_address, **env)
+
+
+Private.deadline(270, fail)
 
 
 def wait_for(what, ready, seconds=20):
@@ -167,22 +154,13 @@ with open(os.path.join(conf, "modules", "voice.conf"), "w") as f:
             'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
 start("speechd-out", ["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", os.path.join(work, "speechd")])
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
-os.environ["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
+os.environ["SPEECHD_ADDRESS"] = speech_address
 
 # The X server picks a free display and tells its number.
-read_end, write_end = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-children.append(("xvfb", xvfb))
-os.close(write_end)
-number = b""
-while not number.endswith(b"\n"):
-    chunk = os.read(read_end, 16)
-    if not chunk:
-        fail("Xvfb ended without a display")
-    number += chunk
-os.close(read_end)
-os.environ["DISPLAY"] = ":" + number.decode().strip()
+try:
+    private.start_x()
+except RuntimeError as error:
+    fail(str(error))
 
 start("openbox", ["openbox", "--sm-disable"])
 wait_for("the window manager", lambda: "window id" in subprocess.run(
@@ -201,7 +179,7 @@ if orca.poll() is not None:
         finish(SKIP)
     fail(f"Orca ended at start with status {orca.returncode}")
 
-start("trempal", [trempal], XDG_DATA_HOME=os.path.join(work, "data"), QT_QPA_PLATFORM="xcb", LANG="C.UTF-8")
+game = start("trempal", [trempal], QT_QPA_PLATFORM="xcb")
 
 # What the game says, told from what Orca says by the shape of the game's phrases.
 GAME = re.compile(r"Новая игра\. .*|Стена\. .*|Мина\. .*|Мины: .*|Конец игры.*|Уровень \d+\. .*"
@@ -298,32 +276,13 @@ def place(cell):
 
 def way(start, targets, mines):
     """A shortest way from cell `start` to one of `targets` over cells without mines (but a target's own), as
-    (key, cell) pairs; None when there is none. Cells count from 1 at the top left, seven a row."""
-    steps = {"Left": -1, "Right": 1, "Up": -7, "Down": 7}
-
-    def neighbour(cell, key):
-        column = (cell - 1) % 7
-        if (key == "Left" and column == 0) or (key == "Right" and column == 6):
-            return None
-        return cell + steps[key] if 1 <= cell + steps[key] <= 49 else None
-
-    came = {start: None}
-    queue = collections.deque([start])
-    while queue:
-        cell = queue.popleft()
-        if cell in targets and cell != start:
-            found = []
-            while came[cell]:
-                key, previous = came[cell]
-                found.append((key, cell))
-                cell = previous
-            return found[::-1]
-        for key in steps:
-            nxt = neighbour(cell, key)
-            if nxt and nxt not in came and (nxt in targets or nxt not in mines):
-                came[nxt] = (key, cell)
-                queue.append(nxt)
-    return None
+    (key, cell) pairs; None when there is none: game_facts' answer."""
+    query = f"way {start} {' '.join(map(str, sorted(targets)))} mines {' '.join(map(str, sorted(mines)))}"
+    out = subprocess.run([facts, query], capture_output=True, text=True)
+    if out.returncode:
+        fail(f"game_facts could not answer {query!r}: {out.stderr}")
+    words = out.stdout.split()
+    return None if words == ["none"] else [(words[i], int(words[i + 1])) for i in range(0, len(words), 2)]
 
 
 def walk(steps):
@@ -390,7 +349,6 @@ wait_for("«Победитель» to close", lambda: not subprocess.run(
     ["xdotool", "search", "--onlyvisible", "--name", "^Победитель$"], capture_output=True, text=True).stdout.split())
 
 keys("ctrl+q", to=main)
-game = dict(children)["trempal"]
 wait_for("the end of the program", lambda: game.poll() is not None, 10)
 
 # Each phrase of the game was heard whole, or cut while the player gave the game something newer to say: only the

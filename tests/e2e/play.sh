@@ -1,14 +1,17 @@
 #!/bin/bash
 # End to end: the built game on a private X server, played with real key and mouse events and checked by screenshots.
 #
-# usage: play.sh CASE TREMPAL ASSETS, CASE one of: start, level, record. Exits 77 (skipped) when a tool is missing.
-# Every screenshot is of the main window's client area, whose top-left corner stands at screen pixel (201, 160) when
-# no window manager moves it; places below are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
+# usage: play.sh CASE GAME FACTS ASSETS, CASE one of: start, level, record. GAME is the game for start and level,
+# and for record the game on a still clock (still_clock_game), which the case sets to a time of day whose mines
+# it knows; FACTS is game_facts, which it asks for every place, word and way. Exits 77 (skipped) when a tool is
+# missing. Every screenshot is of the main window's client area where its layout puts it on the screen, which no
+# window manager moves; places below are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
 set -euo pipefail
 
 case_name=$1
 trempal=$2
-assets=$3
+facts=$3
+assets=$4
 
 for tool in Xvfb xdotool xdpyinfo import convert awk cmp; do
     if ! command -v "$tool" >/dev/null; then
@@ -17,19 +20,11 @@ for tool in Xvfb xdotool xdpyinfo import convert awk cmp; do
     fi
 done
 
-work=$(mktemp -d)
-xvfb=""
+. "$(dirname "$0")/../support/private.sh"
+private_deadline 100
+work=$private
+data=$private/data
 game=""
-finish() {
-    local status=$?
-    for pid in $game $xvfb; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap finish EXIT
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -44,40 +39,9 @@ fail() {
     exit 1
 }
 
-# A display of this case's own range that no other server holds; the lock file naming our server proves it is
-# ours. The cases run side by side, and two servers trying one display at once can remove each other's socket
-# as the loser exits, so each case looks in a range of its own.
-start_server() {
-    local first n
-    case $case_name in start) first=90 ;; level) first=110 ;; *) first=130 ;; esac
-    for n in $(seq "$first" $((first + 19))); do
-        if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then
-            continue
-        fi
-        # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        xvfb=$!
-        for _ in $(seq 100); do
-            if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] &&
-                xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return
-            fi
-            kill -0 "$xvfb" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$xvfb" 2>/dev/null || true
-        wait "$xvfb" 2>/dev/null || true
-        xvfb=""
-    done
-    fail "no display from :$first to :$((first + 19)) was free for Xvfb"
-}
-
 start_game() {
-    mkdir -p "$work/data"
-    env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb \
-        "$trempal" >"$work/trempal.log" 2>&1 &
-    game=$!
+    private_start "$work/trempal.log" QT_QPA_PLATFORM=xcb "$trempal" "$@"
+    game=$private_started
     main=$(wait_window '^Тремпаль  v\.2\.0$')
 }
 
@@ -164,13 +128,14 @@ expect_exit() {
     kill -0 "$game" 2>/dev/null && fail "the program is still running"
     local status=0
     wait "$game" || status=$?
+    private_untrack "$game"
     game=""
     [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/trempal.log")"
 }
 
 expect_file() {
-    printf '%b' "$2" | cmp -s - "$work/data/trempal/$1" ||
-        fail "$1 holds $(od -An -c "$work/data/trempal/$1" 2>/dev/null || echo nothing), not $2"
+    printf '%b' "$2" | cmp -s - "$data/trempal/$1" ||
+        fail "$1 holds $(od -An -c "$data/trempal/$1" 2>/dev/null || echo nothing), not $2"
 }
 
 # The pictures as the screen must show them, and the questions a screenshot answers.
@@ -226,7 +191,7 @@ AWK
 
 # One screenshot of the client area, then `ask` answers a line for each query argument on it.
 shoot() {
-    import -window root -crop 402x382+201+160 +repage -depth 8 -compress none "$work/shot.ppm"
+    import -window root -crop "${client[2]}x${client[3]}+${client[0]}+${client[1]}" +repage -depth 8 -compress none "$work/shot.ppm"
     if [ -n "${TREMPAL_E2E_SHOTS:-}" ]; then
         local n
         n=$(($(cat "$work/shots" 2>/dev/null || echo 0) + 1))
@@ -256,18 +221,45 @@ expect_screen() {
     fail "$what: the screen answers '$answer', not '$expected'"
 }
 
-# Pixel places of the layout, in twips / 15 rounded as the game rounds them.
-px() { echo $((($1 + 7) / 15)); }
-player_at() { echo "pic player $(px $((1260 + 500 * (($1 - 1) % 7)))) $(px $((1025 + 500 * (($1 - 1) / 7))))"; }
-mine_at() { echo "pic mine $(px $((1320 + 500 * (($1 - 1) % 7)))) $(px $((1080 + 500 * (($1 - 1) / 7))))"; }
-exit_at="pic exit $(px 4260) $(px 4025)"
-exit_centre=($((201 + $(px 4260) + 13)) $((160 + $(px 4025) + 13)))
-field="80 64 232 232"
-rmin="256 312 73 25"
-level_label="248 16 41 33"
+# What the game's own code says of its windows at 96 dots per inch: where the main window's client area stands on
+# the screen, the smiley's and a mine picture's place on each cell, and the controls' rectangles.
+queries=("client game 96" "client tabl 96" "client tabl2 96")
+for cell in $(seq 49); do queries+=("player $cell 96" "mine $cell 96"); done
+controls=(game.Image1 game.exit1 game.rmin game.Label1 game.Label2 game.Label3 game.Label4 game.life tabl.Text1
+    tabl.Command1 tabl2.Label1 tabl2.Label2 tabl2.Command1)
+for name in "${controls[@]}"; do queries+=("control ${name%%.*} ${name#*.} 96"); done
+mapfile -t answers < <("$facts" "${queries[@]}") || fail "game_facts answered nothing"
+[ "${#answers[@]}" -eq "${#queries[@]}" ] || fail "game_facts answered ${#answers[@]} of ${#queries[@]} queries"
+read -ra client <<<"${answers[0]}"
+read -ra entry_client <<<"${answers[1]}"
+read -ra view_client <<<"${answers[2]}"
+declare -A player_place=() mine_place=() rect=()
+for cell in $(seq 49); do
+    read -r x y _ <<<"${answers[2 * cell + 1]}"
+    player_place[$cell]="$x $y"
+    read -r x y _ <<<"${answers[2 * cell + 2]}"
+    mine_place[$cell]="$x $y"
+done
+n=$((3 + 2 * 49))  # past the three clients and the cells
+for name in "${controls[@]}"; do rect[$name]=${answers[n]}; n=$((n + 1)); done
+
+player_at() { echo "pic player ${player_place[$1]}"; }
+mine_at() { echo "pic mine ${mine_place[$1]}"; }
+# The screen pixel at the middle of a control of a window whose client area stands at CLIENT_LEFT CLIENT_TOP.
+middle() {
+    local x y w h
+    read -r x y w h <<<"${rect[$1]}"
+    echo $(($2 + x + w / 2)) $(($3 + y + h / 2))
+}
+read -r x y _ <<<"${rect[game.exit1]}"
+exit_at="pic exit $x $y"
+read -ra exit_centre <<<"$(middle game.exit1 "${client[0]}" "${client[1]}")"
+field=${rect[game.Image1]}
+rmin=${rect[game.rmin]}
+level_label=${rect[game.Label2]}
 # Label1, Label2, Label4, rmin, Label3, life: whether each shows any text.
-labels=("ink 104 16 145 33" "ink 248 16 41 33" "ink 120 312 129 25" "ink $rmin" "ink 120 344 73 25"
-    "ink 200 344 33 25")
+labels=("ink ${rect[game.Label1]}" "ink ${rect[game.Label2]}" "ink ${rect[game.Label4]}" "ink $rmin"
+    "ink ${rect[game.Label3]}" "ink ${rect[game.life]}")
 
 # The cells that show a mine picture, with no other dark red on the field. A mine on the start cell lies under
 # the smiley standing there and is not seen; it matters to no way planned from the start.
@@ -299,69 +291,37 @@ mined() {
     return 1
 }
 
-# The word of rmin for a cell: a mine left, right, above or below, the start and the exit never counted.
-word_for() {
-    local c=$1 n
-    if [ "$c" -ne 49 ]; then
-        for n in $((c - 7)) $((c + 7)) $(((c - 1) % 7 > 0 ? c - 1 : 0)) $(((c - 1) % 7 < 6 ? c + 1 : 0)); do
-            if [ "$n" -gt 1 ] && [ "$n" -lt 49 ] && mined "$n"; then
-                echo Есть
-                return
-            fi
-        done
-    fi
-    echo Нет
-}
+# The word of rmin for a cell with the mines shown.
+word_for() { "$facts" "word $1 ${mines[*]}"; }
 
 # A shortest way from a cell to one of the targets over cells without mines (but the target's own), into `way`
 # as lines of "KEY CELL"; empty when there is none.
 way=""
 plan() {
-    local from=$1 cell next key head=0 queue
+    local from=$1 answer
     shift
-    local -A target=() prev=() move=()
-    for cell in "$@"; do target[$cell]=1; done
-    queue=("$from")
-    prev[$from]=0
+    answer=$("$facts" "way $from $* mines ${mines[*]}") || fail "game_facts found no answer for a way from $from to $*"
     way=""
-    while [ "$head" -lt "${#queue[@]}" ]; do
-        cell=${queue[head]}
-        head=$((head + 1))
-        if [ -n "${target[$cell]:-}" ] && [ "$cell" -ne "$from" ]; then
-            while [ "$cell" -ne "$from" ]; do
-                way="${move[$cell]} $cell"$'\n'"$way"
-                cell=${prev[$cell]}
-            done
-            return
-        fi
-        for key in Left Up Right Down; do
-            case $key in
-            Left) next=$(((cell - 1) % 7 > 0 ? cell - 1 : 0)) ;;
-            Right) next=$(((cell - 1) % 7 < 6 ? cell + 1 : 0)) ;;
-            Up) next=$((cell > 7 ? cell - 7 : 0)) ;;
-            Down) next=$((cell <= 42 ? cell + 7 : 0)) ;;
-            esac
-            if [ "$next" -eq 0 ] || [ -n "${prev[$next]:-}" ]; then continue; fi
-            if [ -z "${target[$next]:-}" ] && mined "$next"; then continue; fi
-            prev[$next]=$cell
-            move[$next]=$key
-            queue+=("$next")
-        done
-    done
+    [ "$answer" = none ] || way=$(xargs -n 2 <<<"$answer")
 }
 
 # Walks the planned way, checking the smiley on each free cell and the proximity word after each step there: one
 # word always looks the same, and the two words differ. A mine or the exit at the end is the caller's to check.
 declare -A word_looks=()
 walk() {
-    local key cell word sum other
+    local key cell word sum other there
     while read -r key cell <&3; do
         [ -n "$key" ] || continue
         keys_to "$main" "$key"
         if mined "$cell" || [ "$cell" -eq 49 ]; then continue; fi
-        expect_screen "the smiley after $key onto cell $cell" 1 "$(player_at "$cell")"
+        # The smiley's place and the word's look from one screenshot.
+        for _ in $(seq 12); do
+            { read -r there; read -r sum; } < <(look "$(player_at "$cell")" "sum $rmin")
+            [ "$there" != 1 ] || break
+            sleep 0.2
+        done
+        [ "$there" = 1 ] || fail "the smiley after $key onto cell $cell: not on the screen"
         word=$(word_for "$cell")
-        sum=$(ask "sum $rmin")
         if [ -z "${word_looks[$word]:-}" ]; then
             for other in "${!word_looks[@]}"; do
                 [ "${word_looks[$other]}" != "$sum" ] || fail "rmin looks the same for '$other' and '$word'"
@@ -383,6 +343,25 @@ new_game_with_a_way_out() {
         if [ -n "$way" ]; then return; fi
     done
     fail "six new games in a row left no way to the exit"
+}
+
+# The mines that the double click shows are the ones the still clock lays.
+expect_known_mines() {
+    local shown wanted
+    show_mines
+    shown=$(printf '%s\n' "${mines[@]}" | sort -n | tr '\n' ' ')
+    wanted=$(printf '%s\n' "${known_mines[@]}" | sort -n | tr '\n' ' ')
+    [ "$shown" = "$wanted" ] || fail "the double click shows mines in cells $shown, not the clock's $wanted"
+}
+
+# F2 in the game on the still clock, and its way to the exit.
+known_new_game() {
+    keys_to "$main" F2
+    expect_screen "F2: the smiley on the start, the exit shown, every label, no mine" "1 1 1 1 1 1 1 1 0" \
+        "$(player_at 1)" "$exit_at" "${labels[@]}" "red $field"
+    expect_known_mines
+    plan 1 49
+    [ -n "$way" ] || fail "no way to the exit round the mines in ${mines[*]}"
 }
 
 # Walks to the exit and answers "Уровень пройден!", checking the screen while the box is open and after it.
@@ -415,15 +394,28 @@ lose_every_life() {
     fail "twelve mines did not end the game"
 }
 
-# Client-area places of the record windows' controls: tabl stands at (234, 235), tabl2 at (245, 252) on the screen.
-name_box=($((234 + 88 + 80)) $((235 + 80 + 12)))
-entry_ok=($((234 + 152 + 20)) $((235 + 112 + 16)))
-view_ok=($((245 + 128 + 28)) $((252 + 88 + 16)))
-view_name="ink $((245 - 201 + 32)) $((252 - 160 + 40)) 137 25"
-view_level="ink $((245 - 201 + 176)) $((252 - 160 + 40)) 25 25"
+# Screen places of the record windows' controls, and the winner view's labels as places in the main window's
+# screenshot, which they lie over.
+read -ra name_box <<<"$(middle tabl.Text1 "${entry_client[0]}" "${entry_client[1]}")"
+read -ra entry_ok <<<"$(middle tabl.Command1 "${entry_client[0]}" "${entry_client[1]}")"
+read -ra view_ok <<<"$(middle tabl2.Command1 "${view_client[0]}" "${view_client[1]}")"
+over_main() {
+    local x y w h
+    read -r x y w h <<<"${rect[$1]}"
+    echo "$((view_client[0] - client[0] + x)) $((view_client[1] - client[1] + y)) $w $h"
+}
+view_name="ink $(over_main tabl2.Label1)"
+view_level="ink $(over_main tabl2.Label2)"
 
-start_server
-start_game
+private_x
+if [ "$case_name" = record ]; then
+    # A game whose mines the case knows: every level of it lays the same ones.
+    seconds=$("$facts" known-game) || fail "game_facts knows no game"
+    read -ra known_mines <<<"$("$facts" "mines $seconds")"
+    start_game "$seconds"
+else
+    start_game
+fi
 
 case $case_name in
 start)
@@ -448,12 +440,12 @@ start)
     answer '^Конец игры$'
     keys_to "$main" ctrl+q
     expect_exit
-    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    [ ! -e "$data/trempal" ] || fail "the winners' table was written"
     # Ctrl+Q as the very first keys ends the program at once, with no game over before it.
     start_game
     keys_to "$main" ctrl+q
     expect_exit
-    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    [ ! -e "$data/trempal" ] || fail "the winners' table was written"
     ;;
 level)
     new_game_with_a_way_out
@@ -466,12 +458,12 @@ level)
     show_mines
     keys_to "$main" ctrl+q
     expect_exit
-    [ ! -e "$work/data/trempal" ] || fail "the winners' table was written"
+    [ ! -e "$data/trempal" ] || fail "the winners' table was written"
     ;;
 record)
-    new_game_with_a_way_out
+    known_new_game
     complete_level
-    show_mines
+    expect_known_mines
     lose_every_life
     answer '^Конец игры$'
     # Level 2 beats the missing table's level 1: "Победа" takes a name.

@@ -2,22 +2,26 @@
 # End to end, by ear: the built game with the screen reader's switch on a private AT-SPI bus, a private
 # speech-dispatcher whose output module writes each phrase it is given as one line of a file, keys by xdotool.
 #
-# usage: speech.py CASE TREMPAL, CASE one of:
+# usage: speech.py CASE TREMPAL FACTS, CASE one of:
 #   said    a scripted game (a wall, a level, every life, "Победа", "Победитель") is heard in order, phrase by
 #           phrase; the accessible tree, read over AT-SPI, names every picture, shows the record windows as
 #           dialogs and the name box labelled; then the speech server is killed and the game plays on and ends
 #           as ever, with not a word on its error output;
 #   silent  with the switch off the same keys reach the speech server with nothing at all.
-# Exits 77 (skipped) when a tool is missing. Runs itself again inside a session bus of its own.
+# FACTS is game_facts, which it asks for places and ways. Exits 77 (skipped) when a tool is missing. Runs itself
+# again inside a session bus of its own, in private folders, with nothing of the caller's desktop.
 import collections
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+# Nothing compiled is left in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private import Private  # noqa: E402
 
 SKIP = 77
 
@@ -27,8 +31,8 @@ def skip(why):
     sys.exit(SKIP)
 
 
-case, trempal = sys.argv[1], sys.argv[2]
-if "TREMPAL_PRIVATE_BUS" not in os.environ:
+case, trempal, facts = sys.argv[1], sys.argv[2], sys.argv[3]
+if Private.first_run():
     for tool in ("Xvfb", "xdpyinfo", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
         if not shutil.which(tool):
             skip(f"{tool} is missing")
@@ -36,18 +40,15 @@ if "TREMPAL_PRIVATE_BUS" not in os.environ:
         skip("the AT-SPI bus (at-spi2-core) is missing")
     if case == "said" and subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
         skip("pyatspi (python3-pyatspi) is missing")
-    # The buses and the speech server keep their sockets in the runtime folder: one of this run's own, so that
-    # two runs side by side never meet.
-    work = tempfile.mkdtemp(prefix="trempal-speech-")
-    os.mkdir(os.path.join(work, "runtime"), 0o700)
-    os.environ.update(TREMPAL_PRIVATE_BUS=work, XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
-    os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv)
 
-work = os.environ["TREMPAL_PRIVATE_BUS"]
-runtime = os.environ["XDG_RUNTIME_DIR"]
+# The bus, the AT-SPI bus it starts, and the speech server keep their sockets and settings in folders of this
+# run's own, so that two runs side by side never meet and the caller's screen-reader switch counts for nothing.
+private = Private.on_own_bus()
+work = private.folder
+runtime = private.path("runtime")
+bus = private.bus
 said_file = os.path.join(work, "said.txt")
 socket = os.path.join(runtime, "speechd.sock")
-children = []
 
 
 def fail(why):
@@ -62,11 +63,7 @@ def fail(why):
 
 
 def finish(status):
-    for child in reversed(children):
-        if child.poll() is None:
-            child.kill()
-            child.wait()
-    shutil.rmtree(work, ignore_errors=True)
+    private.close()
     sys.exit(status)
 
 
@@ -79,10 +76,7 @@ def read_said():
 
 
 def start(args, log, **env):
-    out = open(os.path.join(work, log), "w")
-    child = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, env={**os.environ, **env})
-    children.append(child)
-    return child
+    return private.start(args, log, DBUS_SESSION_BUS_ADDRESS=bus, **env)
 
 
 def wait_for(what, ready, seconds=10):
@@ -107,36 +101,13 @@ with open(os.path.join(conf, "modules", "file.conf"), "w") as f:
             'GenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
             'GenericLanguage "ru" "ru" "utf-8"\nAddVoice "ru" "MALE1" "ru"\n')
 speechd = start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", os.path.join(work, "speechd")],
-                "speechd.out", XDG_RUNTIME_DIR=runtime)
+                "speechd.out")
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 address = f"unix_socket:{socket}"
 
-# A private X server on a display of this case's own range that no other server holds, the lock file naming ours:
-# servers of the cases side by side that tried one display at once could remove each other's socket.
-def start_x():
-    first = 150 if case == "said" else 170
-    for n in range(first, first + 20):
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            try:
-                ours = open(f"/tmp/.X{n}-lock").read().strip() == str(xvfb.pid)
-            except OSError:
-                ours = False
-            if ours and subprocess.run(["xdpyinfo", "-display", f":{n}"], capture_output=True).returncode == 0:
-                children.insert(0, xvfb)
-                return f":{n}"
-            if xvfb.poll() is not None:
-                break
-            time.sleep(0.1)
-        xvfb.kill()
-        xvfb.wait()
-    fail(f"no display from :{first} to :{first + 19} was free for Xvfb")
+Private.deadline(100, fail)
+private.start_x()
 
-
-os.environ["DISPLAY"] = start_x()
 
 # The desktop's switch, as a screen reader sets it when it starts.
 switch = "true" if case == "said" else "false"
@@ -144,12 +115,7 @@ subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus"
                 "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
                 f"variant:boolean:{switch}"], check=True, capture_output=True)
 
-data = os.path.join(work, "data")
-# Under the sanitizers a leak inside the speech library is told by its name only when the slow unwinder walks
-# through glib, which keeps no frame pointers (tools/lsan.supp).
-sanitizers = {"ASAN_OPTIONS": os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"} if "ASAN_OPTIONS" in os.environ else {}
-game = start([trempal], "trempal.log", XDG_DATA_HOME=data, XDG_RUNTIME_DIR=runtime, SPEECHD_ADDRESS=address,
-             QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", **sanitizers)
+game = start([trempal], "trempal.log", SPEECHD_ADDRESS=address, QT_QPA_PLATFORM="xcb")
 
 
 def window(title, seconds=10):
@@ -178,9 +144,18 @@ def click(x, y, times=1):
                    check=True)
 
 
-# Screen places where no window manager moves anything: the main window's client area at (201, 160), the exit
-# picture in it at (284, 268), the menu bar's "Меню" at (228, 150).
-exit_picture = (201 + 284 + 13, 160 + 268 + 13)
+def ask(*queries):
+    """game_facts' answers, a list of words for each query."""
+    out = subprocess.run([facts, *queries], capture_output=True, text=True)
+    if out.returncode:
+        fail(f"game_facts could not answer {queries}: {out.stderr}")
+    return [line.split() for line in out.stdout.splitlines()]
+
+
+# Screen places where no window manager moves anything: the middle of the exit picture, in the main window's
+# client area where its layout puts it, and the menu bar's "Меню" in Qt's style and the fonts the tests install.
+client, exit1 = ask("client game 96", "control game exit1 96")
+exit_picture = tuple(int(client[i]) + int(exit1[i]) + int(exit1[i + 2]) // 2 for i in (0, 1))
 menu_bar = (228, 150)
 
 heard_lines = 0
@@ -218,36 +193,12 @@ def mines_heard():
     return cells
 
 
-STEPS = {"Left": -1, "Right": 1, "Up": -7, "Down": 7}
-
-
-def neighbour(cell, key):
-    column = (cell - 1) % 7
-    if (key == "Left" and column == 0) or (key == "Right" and column == 6):
-        return None
-    nxt = cell + STEPS[key]
-    return nxt if 1 <= nxt <= 49 else None
-
-
 def way(start, targets, mines):
     """A shortest way over cells without mines (but the target's own) as (key, cell) pairs; None when none."""
-    came = {start: None}
-    queue = collections.deque([start])
-    while queue:
-        cell = queue.popleft()
-        if cell in targets and cell != start:
-            steps = []
-            while came[cell]:
-                key, previous = came[cell]
-                steps.append((key, cell))
-                cell = previous
-            return steps[::-1]
-        for key in STEPS:
-            nxt = neighbour(cell, key)
-            if nxt and nxt not in came and (nxt in targets or nxt not in mines):
-                came[nxt] = (key, cell)
-                queue.append(nxt)
-    return None
+    words = ask(f"way {start} {' '.join(map(str, sorted(targets)))} mines {' '.join(map(str, sorted(mines)))}")[0]
+    if words == ["none"]:
+        return None
+    return [(words[i], int(words[i + 1])) for i in range(0, len(words), 2)]
 
 
 def walk(steps):

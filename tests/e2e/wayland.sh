@@ -13,61 +13,40 @@ for tool in Xvfb weston xdotool xwininfo import convert; do
     fi
 done
 
-work=$(mktemp -d)
-chmod 700 "$work"
-xvfb="" weston="" game=""
-finish() {
-    local status=$?
-    for pid in $game $weston $xvfb; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-    exit "$status"
-}
-trap finish EXIT
+. "$(dirname "$0")/../support/private.sh"
+private_deadline 100
+work=$private
+game=""
 
 fail() {
     echo "FAIL (wayland): $*" >&2
     for log in "$work/xvfb.log" "$work/weston.log" "$work/trempal.log"; do
-        [ -s "$log" ] && { echo "--- $(basename "$log"):"; tail -n 20 "$log"; } >&2
+        # but for the protocol's lines
+        [ -s "$log" ] && { echo "--- $(basename "$log"):"; grep -vE '^\[ *[0-9]+\.[0-9]+\]' "$log" | tail -n 20; } >&2
     done
     exit 1
 }
 
-# An X display from 150 to 169, clear of the other end-to-end cases' ranges, that no other server holds.
-for n in $(seq 150 169); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 800x640x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-    xvfb=$!
-    for _ in $(seq 100); do
-        [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] && xwininfo -root -display ":$n" >/dev/null 2>&1 &&
-            break
-        kill -0 "$xvfb" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$xvfb" 2>/dev/null; then export DISPLAY=":$n"; break; fi
-    wait "$xvfb" 2>/dev/null || true
-    xvfb=""
-done
-[ -n "$xvfb" ] || fail "no display from :150 to :169 was free for Xvfb"
-
-export XDG_RUNTIME_DIR=$work
-weston --backend=x11-backend.so --width=800 --height=600 --socket=trempal --idle-time=0 >"$work/weston.log" 2>&1 &
-weston=$!
-for _ in $(seq 100); do [ -S "$work/trempal" ] && break; sleep 0.1; done
-[ -S "$work/trempal" ] || fail "weston opened no socket"
+private_x 800x640x24
+# Weston's socket in the private runtime folder, where the game looks for it. Its own clients, the desktop shell
+# among them, write their side of the Wayland protocol to its log (WAYLAND_DEBUG=client, which weston itself, a
+# server, does not read).
+private_start "$work/weston.log" WAYLAND_DEBUG=client weston --backend=x11-backend.so --width=800 --height=600 \
+    --socket=trempal --idle-time=0
+for _ in $(seq 100); do [ -S "$private/runtime/trempal" ] && break; sleep 0.1; done
+[ -S "$private/runtime/trempal" ] || fail "weston opened no socket"
+# The shell hands the keyboard to the window that comes up after it, and takes it from one that came before: the
+# game starts once the shell has told weston it is ready.
+for _ in $(seq 100); do grep -q 'desktop_ready()' "$work/weston.log" && break; sleep 0.1; done
+grep -q 'desktop_ready()' "$work/weston.log" || fail "weston's desktop shell never said it was ready"
 output=$(xwininfo -root -tree | awk '/"Weston Compositor/ { print $1; exit }')
 [ -n "$output" ] || fail "no weston window on $DISPLAY"
 
 # Only Wayland is named: the game must find it, and Qt's plugin for it, by itself.
-mkdir -p "$work/data"
-# Under LeakSanitizer the game's leaks are unwound slowly: the one block that Qt's Wayland plugin leaves through EGL
-# is known by the plugin's frames alone (tools/lsan.supp).
-env -u DISPLAY -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY=trempal \
-    XDG_DATA_HOME="$work/data" ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"} \
-    "$trempal" >"$work/trempal.log" 2>&1 &
-game=$!
+# The client's side of the Wayland protocol goes to its log (WAYLAND_DEBUG): the keyboard's arrival there is the
+# sign that weston has given the window the keyboard.
+DISPLAY="" private_start "$work/trempal.log" WAYLAND_DISPLAY=trempal WAYLAND_DEBUG=client "$trempal"
+game=$private_started
 
 # Pixels of one colour in a screenshot of weston's output, and the box around them: "COUNT WxH+X+Y".
 colour() {
@@ -93,18 +72,16 @@ wait_for "the field shows" '#FFFFFF' '[ "$count" -ge 50176 ]'
 xdotool mousemove --window "$output" 795 595
 xdotool windowfocus --sync "$output"
 wait_for "no smiley before a new game" '#FFFF00' '[ "$count" -eq 0 ]'
-# Weston gives the game's window the keyboard once its own shell is up, which under load can come after the window
-# shows (seen in a full run: F2 reached nothing). So F2 again until the smiley shows: each is a new game's start.
-for _ in $(seq 5); do
-    xdotool key F2
-    for _ in $(seq 10); do
-        read -r count box < <(colour '#FFFF00')
-        [ "$count" -eq 408 ] && break 2
-        kill -0 "$game" 2>/dev/null || fail "the game ended: F2"
-        sleep 0.2
-    done
+# A key before weston has given the game's window the keyboard reaches nothing: F2 goes once the keyboard has
+# entered one of the game's surfaces.
+for _ in $(seq 100); do
+    grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/trempal.log" && break
+    kill -0 "$game" 2>/dev/null || fail "the game ended before it had the keyboard"
+    sleep 0.1
 done
-[ "$count" -eq 408 ] || fail "F2 shows the smiley's 408 yellow pixels: $count pixels of #FFFF00 in $box"
+grep -qE 'wl_keyboard[@#][0-9]+\.enter\(' "$work/trempal.log" || fail "weston never gave the game the keyboard"
+xdotool key F2
+wait_for "F2 shows the smiley's 408 yellow pixels" '#FFFF00' '[ "$count" -eq 408 ]'
 start=$box
 xdotool key Right
 read -r x y <<<"$(echo "$start" | sed 's/.*+\([0-9]*\)+\([0-9]*\)$/\1 \2/')"
@@ -128,6 +105,7 @@ for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game" 2>/dev/null && fail "Ctrl+Q did not end the game"
 status=0
 wait "$game" || status=$?
+private_untrack "$game"
 game=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
 echo "PASS (wayland): the game ran natively on weston; F2, Right and Ctrl+Q as on X"

@@ -157,6 +157,32 @@ TEST(StoreFaults, APairThatChangesAtEveryLookReadsAsAFreshTableNeverAsAPairThatN
     EXPECT_EQ(t.files.inFolder(), kJustThePair) << "a read writes nothing";
 }
 
+// Another game storing between every two looks changes the pair only while it holds the lock: a read that holds
+// it reads one of that game's pairs, whole.
+TEST(StoreFaults, APairThatAnotherGameChangesAtEveryLookIsReadWholeUnderTheLock)
+{
+    Table t(kStarts[0]);
+    t.files.put("trempal.lock", "");
+    bool held = false;
+    int stores = 0;
+    t.files.calls.before = [&](const std::string& call) {
+        if (call.starts_with("lock"))
+            held = true;
+        else if (call.starts_with("unlock"))
+            held = false;
+        else if (call.starts_with("openToRead") && !held) {
+            ++stores;
+            t.files.put("rec.txt", std::to_string(100 + stores) + "\r\n");
+            t.files.put("reco.txt", "P" + std::to_string(100 + stores) + "\r\n");
+        }
+    };
+    const Pair read = t.store.readPair();
+    EXPECT_GT(stores, 2) << "the pair changed at every look";
+    EXPECT_EQ(read, (Pair{static_cast<std::int16_t>(100 + stores), "P" + std::to_string(100 + stores)}));
+    EXPECT_FALSE(held) << "the lock is given back";
+    EXPECT_EQ(t.files.inFolder(), kJustThePair) << "a read writes nothing";
+}
+
 struct Cause {
     int error;
     Kind kind;

@@ -5,8 +5,8 @@
 
 #include "rules/field.h"
 #include "session/session.h"
+#include "support/way.h"
 
-#include <array>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -60,38 +60,11 @@ inline std::optional<int> guidedArrow(const GameState& state, const GameWindow& 
     const auto from = cellAt(window.igrok.left, window.igrok.top);
     if (!from)
         return std::nullopt;
-    std::array<bool, kExitCell + 1> mined{};
-    for (auto mine : state.mines)
-        mined[mine] = true;
-    const auto next = [](int cell, int arrow) -> int {
-        switch (arrow) {
-        case 0: return columnOf(cell) > 0 ? cell - 1 : 0;
-        case 1: return rowOf(cell) > 0 ? cell - kColumns : 0;
-        case 2: return columnOf(cell) < kColumns - 1 ? cell + 1 : 0;
-        default: return rowOf(cell) < kRows - 1 ? cell + kColumns : 0;
-        }
-    };
-    std::array<int, kExitCell + 1> distance;
-    distance.fill(-1);
-    std::deque<int> queue{kExitCell};
-    distance[kExitCell] = 0;
-    while (!queue.empty()) {
-        const int cell = queue.front();
-        queue.pop_front();
-        for (int arrow = 0; arrow < 4; ++arrow) {
-            const int n = next(cell, arrow);
-            if (n && !mined[n] && distance[n] < 0) {
-                distance[n] = distance[cell] + 1;
-                queue.push_back(n);
-            }
-        }
-    }
-    for (int arrow = 0; arrow < 4; ++arrow) {
-        const int n = next(*from, arrow);
-        if (n && distance[n] >= 0 && (distance[*from] < 0 || distance[n] < distance[*from]))
-            return arrow;
-    }
-    return std::nullopt;
+    const int exit[] = {kExitCell};
+    const std::vector<Stride> way = shortestWay(*from, exit, state.mines);
+    if (way.empty())
+        return std::nullopt;
+    return way.front().arrow;
 }
 
 // What a player does next; the front end's monkey plays each through its widgets, the headless one as events.

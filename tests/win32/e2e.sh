@@ -1,9 +1,11 @@
 #!/bin/bash
 # trempal.exe played under Wine, as a player would: the window by its title, the field in a screenshot, the game
 # over box, the record entry and winner windows, the files in the per-user folder, Ctrl+Q.
-# tests/win32/run gives it WINEPREFIX, the build's private prefix, and DISPLAY, its private Xvfb.
+# tests/win32/run gives it WINEPREFIX, the build's private prefix, and DISPLAY, its private Xvfb; it asks
+# game_facts.exe, of the same build, where the window's pictures stand. Usage: e2e.sh TREMPAL_EXE GAME_FACTS_EXE
 set -euo pipefail
 exe=$1
+facts=$2
 : "${WINEPREFIX:?the private Wine prefix}" "${DISPLAY:?the private Xvfb}"
 export WINEDEBUG=-all
 
@@ -56,11 +58,18 @@ shot() { import -window root "$work/shot.png"; }
 colour() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:; }
 is() { [ "$(colour "$1" "$2")" = "$3" ]; }
 
-# The client area stands at (3015, 2400) twips, 201 x 160 pixels at 96 dots per inch; the field at (80, 64) in it.
-fieldX=281 fieldY=224
-# A pixel inside the player picture's face on cell c (1..49), and inside a mine picture's red on cell c.
-player() { local c=$(($1 - 1)); echo $((201 + (1260 + 500 * (c % 7)) * 96 / 1440 + 13)) $((160 + (1025 + 500 * (c / 7)) * 96 / 1440 + 4)); }
-mine() { local c=$(($1 - 1)); echo $((201 + (1320 + 500 * (c % 7)) * 96 / 1440 + 3)) $((160 + (1080 + 500 * (c / 7)) * 96 / 1440 + 9)); }
+# Where the game's own code puts the client area on the screen at 96 dots per inch, and in it the field, the exit
+# and the smiley's and a mine's pictures on the cells the checks look at.
+queries=("client game 96" "control game Image1 96" "control game exit1 96" "player 1 96" "player 2 96" "mine 2 96")
+wine "$facts" "${queries[@]}" 2>"$work/facts.log" | tr -d '\r' >"$work/facts"
+[ "$(wc -l <"$work/facts")" -eq "${#queries[@]}" ] || { echo "FAILED: game_facts.exe answered:"; cat "$work/facts" "$work/facts.log"; exit 1; }
+{ read -r clientX clientY _; read -r x y _; read -r exitX exitY exitW exitH; read -r player1X player1Y _
+    read -r player2X player2Y _; read -r mine2X mine2Y _; } <"$work/facts"
+fieldX=$((clientX + x)) fieldY=$((clientY + y))
+exitMiddle="$((clientX + exitX + exitW / 2)) $((clientY + exitY + exitH / 2))"
+# A pixel inside the player picture's face on cell 1 or 2, and inside a mine picture's red on cell 2.
+player() { local x=player$1X y=player$1Y; echo $((clientX + ${!x} + 13)) $((clientY + ${!y} + 4)); }
+mine() { echo $((clientX + mine2X + 3)) $((clientY + mine2Y + 9)); }
 yellow=FFFF00 red=800000 black=000000 white=FFFFFF
 
 grid() {
@@ -102,12 +111,12 @@ xdotool key F2
 sleep 0.5
 shot
 check "F2 puts the smiley on the start cell" is $(player 1) $yellow
-check "F2 shows the exit on cell 49" is $((fieldX + 33 * 6 + 17)) $((fieldY + 33 * 6 + 17)) $black
+check "F2 shows the exit on cell 49" is $exitMiddle $black
 
 # A real left double click on the shown exit picture shows the mines: dark red appears on the field.
 reds() { convert "$work/shot.png" -crop 232x232+$fieldX+$fieldY +repage -fill black +opaque "#$red" -fill white -opaque "#$red" -format '%[fx:int(mean*w*h+0.5)]' info:; }
 check "no mine is shown after F2" [ "$(reds)" -eq 0 ]
-xdotool mousemove $((fieldX + 33 * 6 + 17)) $((fieldY + 33 * 6 + 17)) click --repeat 2 --delay 60 1
+xdotool mousemove $exitMiddle click --repeat 2 --delay 60 1
 sleep 0.5
 shot
 check "a double click on the exit shows the mines" [ "$(reds)" -gt 0 ]
