@@ -1,21 +1,24 @@
-// Each window's controls in the order of its ids, which is also the order of its layout table.
+// Each window's controls in the order of its list, which is also the order of its ids and of its layout table.
 #include "core/windows.h"
 
 namespace trempal {
 
-std::array<ControlValue, 16> controls(const GameWindow& w)
+#define TREMPAL_CONTROL_VALUE(id, member) &w.member,
+
+std::array<ControlValue, std::size(kGameControlNames)> controls(const GameWindow& w)
 {
-    const auto& m = w.minePictures;
-    return {&w.rmin, &w.Label4, &w.life, &w.Label3, &w.Label2, &w.Label1, &w.igrok, &m[0],
-            &m[2],   &m[4],     &m[6],   &m[1],     &m[3],     &w.exit1,  &m[5],    &w.Image1};
+    return {TREMPAL_GAME_CONTROLS(TREMPAL_CONTROL_VALUE)};
 }
 
-std::array<ControlValue, 6> controls(const RecordEntryWindow& w)
+std::array<ControlValue, std::size(kRecordEntryControlNames)> controls(const RecordEntryWindow& w)
 {
-    return {&w.Label1, &w.Label2, &w.Label3, &w.Label4, &w.Text1, &w.Command1};
+    return {TREMPAL_RECORD_ENTRY_CONTROLS(TREMPAL_CONTROL_VALUE)};
 }
 
-std::array<ControlValue, 4> controls(const WinnerViewWindow& w) { return {&w.Label1, &w.Label2, &w.Label3, &w.Command1}; }
+std::array<ControlValue, std::size(kWinnerViewControlNames)> controls(const WinnerViewWindow& w)
+{
+    return {TREMPAL_WINNER_VIEW_CONTROLS(TREMPAL_CONTROL_VALUE)};
+}
 
 std::string shownLine(std::span<const ControlValue> values)
 {

@@ -1,8 +1,8 @@
 // The game's three windows as plain values: `game`, the record entry `tabl` and the winner view `tabl2`.
 //
-// Each window's controls are listed once, in stacking order (the first on top), as an enum of ids; a front end
-// finds the value of the control with id i at index i of `controls(window)`, the row of the same index in its
-// layout table.
+// Each window's controls are listed once, in stacking order (the first on top), each with the member that holds its
+// value: the ids, the names, the order of `controls(window)` and the rows of the layout table all follow that list.
+// A front end finds the value of the control with id i at index i of `controls(window)`.
 #pragma once
 
 #include "core/controls.h"
@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace trempal {
@@ -30,8 +31,22 @@ inline constexpr std::array<Picture, 7> kMinesAtStart{{{1320, 2580}, {1320, 4080
 inline constexpr Picture kExitAtStart{4260, 4025};
 inline constexpr Picture kFieldAtStart{1200, 960, true};
 
+// X(id, member): `game`'s controls. The mines are stacked out of their order, as the window was drawn.
+#define TREMPAL_GAME_CONTROLS(X)                                                                            \
+    X(rmin, rmin) X(Label4, Label4) X(life, life) X(Label3, Label3) X(Label2, Label2) X(Label1, Label1)   \
+    X(igrok, igrok) X(m1, minePictures[0]) X(m3, minePictures[2]) X(m5, minePictures[4])                \
+    X(m7, minePictures[6]) X(m2, minePictures[1]) X(m4, minePictures[3]) X(exit1, exit1)                \
+    X(m6, minePictures[5]) X(Image1, Image1)
+#define TREMPAL_RECORD_ENTRY_CONTROLS(X) \
+    X(Label1, Label1) X(Label2, Label2) X(Label3, Label3) X(Label4, Label4) X(Text1, Text1) X(Command1, Command1)
+#define TREMPAL_WINNER_VIEW_CONTROLS(X) X(Label1, Label1) X(Label2, Label2) X(Label3, Label3) X(Command1, Command1)
+
+#define TREMPAL_CONTROL_ID(id, member) id,
+#define TREMPAL_CONTROL_NAME(id, member) #id,
+
 // `game`. Every label and every picture but the field is hidden until the first new game.
-enum class GameControl { rmin, Label4, life, Label3, Label2, Label1, igrok, m1, m3, m5, m7, m2, m4, exit1, m6, Image1 };
+enum class GameControl { TREMPAL_GAME_CONTROLS(TREMPAL_CONTROL_ID) };
+inline constexpr std::string_view kGameControlNames[] = {TREMPAL_GAME_CONTROLS(TREMPAL_CONTROL_NAME)};
 struct GameWindow {
     Timer Timer1;
     Label rmin, Label4{"Рядом мины:"}, life{"0"}, Label3{"Жизни:"}, Label2{"0"}, Label1{"Уровень  -"};
@@ -43,7 +58,8 @@ struct GameWindow {
 };
 
 // `tabl`, "Победа": a record-setter types a name here.
-enum class RecordEntryControl { Label1, Label2, Label3, Label4, Text1, Command1 };
+enum class RecordEntryControl { TREMPAL_RECORD_ENTRY_CONTROLS(TREMPAL_CONTROL_ID) };
+inline constexpr std::string_view kRecordEntryControlNames[] = {TREMPAL_RECORD_ENTRY_CONTROLS(TREMPAL_CONTROL_NAME)};
 struct RecordEntryWindow {
     Label Label1{"Вы прошли до", true};
     Label Label2{"1", true};
@@ -56,7 +72,8 @@ struct RecordEntryWindow {
 };
 
 // `tabl2`, "Победитель": the stored winner and level.
-enum class WinnerViewControl { Label1, Label2, Label3, Command1 };
+enum class WinnerViewControl { TREMPAL_WINNER_VIEW_CONTROLS(TREMPAL_CONTROL_ID) };
+inline constexpr std::string_view kWinnerViewControlNames[] = {TREMPAL_WINNER_VIEW_CONTROLS(TREMPAL_CONTROL_NAME)};
 struct WinnerViewWindow {
     Label Label1{"", true};
     Label Label2{"1", true};
@@ -72,9 +89,9 @@ struct SecondaryWindow {
 };
 
 // Every control's value in the order of its window's ids.
-std::array<ControlValue, 16> controls(const GameWindow& w);
-std::array<ControlValue, 6> controls(const RecordEntryWindow& w);
-std::array<ControlValue, 4> controls(const WinnerViewWindow& w);
+std::array<ControlValue, std::size(kGameControlNames)> controls(const GameWindow& w);
+std::array<ControlValue, std::size(kRecordEntryControlNames)> controls(const RecordEntryWindow& w);
+std::array<ControlValue, std::size(kWinnerViewControlNames)> controls(const WinnerViewWindow& w);
 
 // A window's shown labels in their order, each trimmed, the empty ones left out: one line as the eye reads it.
 // The record windows' lines are what a player hears when one opens, and what a screen reader reads as its

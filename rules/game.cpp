@@ -13,6 +13,8 @@ std::string decimal(std::int16_t n) { return std::to_string(n); }
 
 std::int16_t i16(int n) { return static_cast<std::int16_t>(n); }
 
+bool isArrow(int key) { return key == vk::Left || key == vk::Up || key == vk::Right || key == vk::Down; }
+
 bool mineNear(const GameState& s, int cell)
 {
     for (int n : neighbours(cell)) {
@@ -52,12 +54,16 @@ void showThePlay(GameWindow& w)
         label->visible = true;
 }
 
-// New mines for a level that starts with the player on the start cell, and the word for that cell.
+// New mines for a level that starts with the player on the start cell, and the word for that cell; all of it is
+// told with the level.
 void layMines(Game& g)
 {
     drawMines(g.state, static_cast<float>(g.shell.timeOfDay()));
     placeMinePictures(g.state, g.window);
     g.window.rmin.caption = proximityWord(g.state, kStartCell);
+    g.outcome.level = g.state.level;
+    g.outcome.word = proximityWord(g.state, kStartCell);
+    g.outcome.smiley = kStartCell;
 }
 
 }  // namespace
@@ -85,6 +91,8 @@ void step(Game& g, int keyCode)
         s.cell = *cell;
 
     w.rmin.caption = proximityWord(s, s.cell);
+    if (w.rmin.visible)
+        g.outcome.word = proximityWord(s, s.cell);
 
     // Every mine in the cell is found, so two mines in one cell cost two lives.
     for (std::size_t i = 0; i < s.mines.size(); ++i) {
@@ -94,11 +102,20 @@ void step(Game& g, int keyCode)
         putPlayerOnStart(s);
         s.lives = i16(s.lives - 1);
         w.life.caption = decimal(s.lives);
+        g.outcome.hit = true;
+        g.outcome.lives = s.lives;
     }
 
-    // Two mines in one cell can take the last life and one more: that ends the game too.
-    if (s.lives <= 0)
+    // Two mines in one cell can take the last life and one more: that ends the game too. What the step did is
+    // told before the box; where the smiley goes then is the game's end.
+    if (s.lives <= 0) {
         gameOver(g);
+    } else if (w.igrok.visible) {
+        const bool moved = s.posX != w.igrok.left || s.posY != w.igrok.top;
+        g.outcome.wall = !moved && !g.outcome.hit && isArrow(keyCode);
+        if (moved)
+            g.outcome.smiley = cellAt(s.posX, s.posY);
+    }
 
     movePlayerPicture(g);
 
@@ -114,7 +131,8 @@ void gameOver(Game& g)
     GameState& s = g.state;
     GameWindow& w = g.window;
 
-    g.shell.presentThenBox("GAME OVER", "Конец игры", BoxStyle::Warning);
+    g.shell.messageBox("GAME OVER", "Конец игры", BoxStyle::Warning);
+    g.outcome.gameOver = w.igrok.visible;
     putPlayerOnStart(s);
     s.lives = 3;
     w.Label2.caption = decimal(s.level);
@@ -140,6 +158,8 @@ void newGame(Game& g)
     w.Label2.caption = decimal(s.level);
     s.lives = 5;
     w.life.caption = decimal(s.lives);
+    g.outcome.newGame = true;
+    g.outcome.lives = s.lives;
     // An arrival on the exit whose tick has not come yet belongs to the old game, not to this one.
     s.cell = kStartCell;
     // A picture left shown would mark where its new mine lies, or a cell where none does.
@@ -160,7 +180,7 @@ void tick(Game& g)
     if (g.completing)
         return;
     g.completing = true;
-    g.shell.presentThenBox("Уровень пройден!", "Выход", BoxStyle::Warning);
+    g.shell.messageBox("Уровень пройден!", "Выход", BoxStyle::Warning);
 
     if (s.level < INT16_MAX)
         s.level = i16(s.level + 1);

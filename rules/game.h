@@ -2,10 +2,12 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/platform.h"
 #include "core/windows.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,17 +26,6 @@ struct GameState {
     std::int16_t winnerLevel = 0;
 };
 
-// What the rules ask of the game around them: the clock, and a modal box that the player sees over the windows as
-// the rules have left them, so the screen is brought up to the values first.
-class GameShell {
-public:
-    virtual ~GameShell() = default;
-    // Returns when the player presses OK; until then no window of the game takes a key or a menu command.
-    virtual void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) = 0;
-    // Seconds since local midnight, with their fraction.
-    virtual double timeOfDay() = 0;
-};
-
 // What the end of a game needs from the winners' table, which lives outside the rules.
 class WinnersTable {
 public:
@@ -45,15 +36,31 @@ public:
     virtual void offerRecord(std::int16_t level) = 0;
 };
 
+// What an event has done to the game, as the rules tell it to whoever tells the player: each fact set where it
+// happened, in the values the screen now shows. It is taken, and begun afresh, before each box and after the event.
+struct Outcome {
+    bool newGame = false;
+    bool hit = false;       // a step onto a mine: a life lost, and back on the start
+    bool wall = false;      // an arrow that left the shown smiley where it stood
+    bool gameOver = false;  // the game in play ended: its smiley is hidden
+    std::optional<std::int16_t> level = {};  // of a new game or of the level after the one completed
+    std::optional<std::int16_t> lives = {};  // after a hit or at a new game
+    std::string_view word = {};              // the proximity word that a step, a new game or a new level shows
+    std::optional<int> smiley = {};          // the cell the shown smiley has moved to
+};
+
 // The main window as the rules see it: its variables, its controls and what it asks of the world outside.
 struct Game {
-    Game(GameShell& shell, WinnersTable& table) : shell(shell), table(table) {}
+    Game(Platform& shell, WinnersTable& table) : shell(shell), table(table) {}
 
     GameState state;
     GameWindow window;
-    GameShell& shell;
+    // The clock, and the boxes, which the player sees over the windows as the rules have left them: the game
+    // around the rules brings the screen up to the values before each box.
+    Platform& shell;
     WinnersTable& table;
     bool completing = false;  // a level completion is waiting in its message box
+    Outcome outcome;           // of the event at hand, since it began or since its last box
 };
 
 void step(Game& game, int keyCode);

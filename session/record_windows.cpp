@@ -81,9 +81,9 @@ std::string reasonFor(const StoreFailure& failure)
 
 void RecordWindows::warn(const StoreFailure& failure)
 {
-    shell_.presentThenBox("Не удалось сохранить таблицу победителя.\n\n" + fitted(failure.path, 2 * kWidestRun) + "\n" +
-                             fitted(reasonFor(failure), 4 * kWidestRun) + "\n\nТаблица осталась прежней.",
-                         "Таблица победителя", BoxStyle::Warning);
+    shell_.messageBox("Не удалось сохранить таблицу победителя.\n\n" + fitted(failure.path, 2 * kWidestRun) + "\n" +
+                          fitted(reasonFor(failure), 4 * kWidestRun) + "\n\nТаблица осталась прежней.",
+                      "Таблица победителя", BoxStyle::Warning);
 }
 
 void RecordWindows::offerRecord(std::int16_t level)
@@ -107,10 +107,10 @@ void RecordWindows::storeRecord()
     // Another game stored a record at least as high while this window was open: it stays, and the player hears so.
     if (const auto* outdone = std::get_if<RecordStore::Outdone>(&outcome)) {
         const RecordStore::Pair& standing = outdone->standing;
-        shell_.presentThenBox("Пока окно было открыто, в таблицу победителя записали уровень " +
-                                 std::to_string(standing.level) + ", игрок «" + fitted(standing.name, kWidestRun) +
-                                 "». Ваш уровень " + std::to_string(w.r) + " его не превышает и не записан.",
-                             "Таблица победителя", BoxStyle::Information);
+        shell_.messageBox("Пока окно было открыто, в таблицу победителя записали уровень " +
+                              std::to_string(standing.level) + ", игрок «" + fitted(standing.name, kWidestRun) +
+                              "». Ваш уровень " + std::to_string(w.r) + " его не превышает и не записан.",
+                          "Таблица победителя", BoxStyle::Information);
     }
 }
 

@@ -15,7 +15,7 @@ namespace trempal {
 class RecordWindows final : public WinnersTable {
 public:
     // Boxes come from `shell`, over the screen brought up to date; the table's files from `store`.
-    RecordWindows(GameShell& shell, RecordStore& store) : shell_(shell), store_(store) {}
+    RecordWindows(Platform& shell, RecordStore& store) : shell_(shell), store_(store) {}
 
     SecondaryWindow<RecordEntryWindow> tabl;
     SecondaryWindow<WinnerViewWindow> tabl2;
@@ -31,7 +31,7 @@ public:
 private:
     void warn(const StoreFailure& failure);  // a store that changed nothing, told to the player
 
-    GameShell& shell_;
+    Platform& shell_;
     RecordStore& store_;
 };
 

@@ -2,6 +2,7 @@
 #include "session/session.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trempal {
 
@@ -22,8 +23,7 @@ void Session::handle(const Event& event)
 {
     if (over_)
         return;
-    heard_ = sightOf(game_.window, records_);
-    change_ = {};
+    heard_ = recordLines(records_);
     std::visit([this](const auto& e) { on(e); }, event);
     if (!over_) {
         present();
@@ -48,7 +48,6 @@ void Session::on(const event::Key& e)
     if (std::find(std::begin(kKeysOfShortcutsAndMenu), std::end(kKeysOfShortcutsAndMenu), e.code) !=
         std::end(kKeysOfShortcutsAndMenu))
         return;
-    change_ = {Change::Step, e.code};
     step(game_, e.code);
 }
 
@@ -58,18 +57,17 @@ void Session::on(const event::Menu& e)
 {
     switch (e.command) {
     case Command::NewGame:
-        change_ = {Change::NewGame};
         newGame(game_);
         break;
     case Command::WinnerView:
-        change_ = {Change::WinnerView};
+        news_.winnerViewAsked = true;
         records_.showWinner(game_.state);
         present();
         screen_.raise(WindowId::WinnerView);
         break;
     case Command::ResetTable: records_.resetTable(); break;
     case Command::About:
-        presentThenBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
+        messageBox("Эту игру сделал Лусварин на Квенлар 6.3", "О программе...", BoxStyle::Information);
         break;
     case Command::Exit:
         // Straight out: no window is asked to close, so no further handler runs.
@@ -86,8 +84,10 @@ void Session::on(const event::DoubleClick& e)
         return;
     for (std::size_t i = 0; i < w.minePictures.size(); ++i) {
         // A mine of 0 lies in no cell, and its picture would mark one where no mine lies.
-        if (game_.state.mines[i] != 0)
-            w.minePictures[i].visible = true;
+        if (game_.state.mines[i] == 0 || w.minePictures[i].visible)
+            continue;
+        w.minePictures[i].visible = true;
+        news_.minesShown.push_back(game_.state.mines[i]);
     }
 }
 
@@ -150,16 +150,17 @@ void Session::present()
 
 void Session::speak()
 {
-    Sight now = sightOf(game_.window, records_);
-    if (const std::string said = phrase(heard_, now, change_); !said.empty())
+    news_.game = std::exchange(game_.outcome, {});
+    RecordLines now = recordLines(records_);
+    if (const std::string said = phrase(news_, heard_, now); !said.empty())
         screen_.announce(said);
     heard_ = std::move(now);
-    change_ = {};
+    news_ = {};
 }
 
 // What led to the box is said before it opens; a screen reader reads the box itself, and what the box's OK
 // brings is said after it.
-void Session::presentThenBox(std::string_view text, std::string_view title, BoxStyle style)
+void Session::messageBox(std::string_view text, std::string_view title, BoxStyle style)
 {
     present();
     speak();

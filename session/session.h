@@ -14,7 +14,7 @@
 
 namespace trempal {
 
-class Session final : private GameShell {
+class Session final : private Platform {
 public:
     // `store` holds the winners' table; `platform` shows the boxes and tells the time.
     Session(Platform& platform, RecordStore& store, Screen& screen);
@@ -42,12 +42,12 @@ private:
 
     template <class W>
     void present(WindowId id, SecondaryWindow<W>& holder);
-    // Tells the screen in words what changed since it was last told, as it is now shown.
+    // Tells the screen in words what happened since it was last told.
     void speak();
 
     // The boxes of the rules, the record windows and the About command: the screen brought to the values, then
     // the platform's box over it.
-    void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) override;
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override;
     double timeOfDay() override;
 
     struct Shown {
@@ -60,8 +60,8 @@ private:
     RecordWindows records_;
     Game game_;
     Shown shown_[3];  // by WindowId: what the screen was last told
-    Sight heard_;     // what the player was last told about
-    Change change_;   // what the event at hand did, until its first phrase
+    RecordLines heard_;  // the record windows as the player was last told of them
+    News news_;          // what the session's own commands did in the event at hand, until its next phrase
     bool timerRunning_ = false;
     bool over_ = false;  // after the exit no event reaches the game
 };

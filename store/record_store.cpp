@@ -188,6 +188,167 @@ Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool 
     return {true, std::move(bytes)};
 }
 
+// The steps of one store, in the table's open folder; each tells why it stopped the store, if it did.
+class StoreSteps {
+public:
+    StoreSteps(FileCalls& calls, Handle folder, const std::string& path) : calls_(calls), folder_(folder), path_(path) {}
+
+    StoreFailure refuse(FileName file, Kind kind, std::string leadsTo = {}) const
+    {
+        return StoreFailure{kind, join(path_, nameOf(file)), std::move(leadsTo)};
+    }
+
+    // The folder the player's own, and no one else's to write.
+    std::optional<StoreFailure> folderRefused() const
+    {
+        FolderStatus status;
+        if (const int error = calls_.folderStatus(folder_, status); error != 0)
+            return StoreFailure{kindOf(error), path_};
+        if (!status.ours)
+            return StoreFailure{Kind::ForeignFolder, path_};
+        if (status.othersMayWrite)
+            return StoreFailure{Kind::SharedFolder, path_};
+        return std::nullopt;
+    }
+
+    // Why a file may not be replaced or written, if it may not: the pair's files and the lock.
+    std::optional<StoreFailure> refusedAt(FileName file, Kind foreign) const
+    {
+        FileStatus status;
+        if (const int error = calls_.status(folder_, file, status); error != 0)
+            return refuse(file, kindOf(error));
+        switch (status.kind) {
+        case FileKind::Missing: return std::nullopt;
+        case FileKind::Link: return refuse(file, Kind::Link, status.target);
+        case FileKind::Folder: return refuse(file, Kind::FolderInPlaceOfFile);
+        case FileKind::Other: return refuse(file, Kind::NotAFile);
+        case FileKind::Regular: break;
+        }
+        if (!status.ours)
+            return refuse(file, foreign);
+        if (status.readOnly)
+            return refuse(file, Kind::ReadOnlyFile);
+        return std::nullopt;
+    }
+
+    // A marker of the player's that is a file: a store committed and stopped; its renames are finished now. The
+    // store that made it finishes it the same way.
+    std::optional<StoreFailure> finishCommitted() const
+    {
+        FileStatus marker;
+        if (const int error = calls_.status(folder_, FileName::Marker, marker); error != 0)
+            return refuse(FileName::Marker, kindOf(error));
+        if (marker.kind == FileKind::Missing)
+            return std::nullopt;
+        if (!marker.ours)
+            return refuse(FileName::Marker, Kind::Leftover);
+        FileStatus fresh[2];
+        for (int i = 0; i < 2; ++i) {
+            if (const int error = calls_.status(folder_, newOf(kPair[i]), fresh[i]); error != 0)
+                return refuse(newOf(kPair[i]), kindOf(error));
+            if (fresh[i].kind != FileKind::Missing && !fresh[i].ours)
+                return refuse(newOf(kPair[i]), Kind::Leftover);
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (marker.kind != FileKind::Regular || !storesHelper(fresh[i]))
+                continue;  // it stood in for nothing, and goes with the other leftovers
+            if (auto refused = refusedAt(kPair[i], Kind::ForeignFile))
+                return refused;
+            if (const int error = calls_.rename(folder_, newOf(kPair[i]), kPair[i]); error != 0)
+                return refuse(kPair[i], kindOf(error));
+        }
+        // The renames on the disk before the marker goes, and its going before the next store looks.
+        int error = calls_.flushFolder(folder_);
+        if (error == 0)
+            error = calls_.remove(folder_, FileName::Marker);
+        if (error == 0)
+            error = calls_.flushFolder(folder_);
+        return error != 0 ? std::optional(refuse(FileName::Marker, kindOf(error))) : std::nullopt;
+    }
+
+    // A helper of the player's from a store that did not finish goes; one of anyone else's stops the store.
+    std::optional<StoreFailure> tidied() const
+    {
+        for (FileName helper : {FileName::LevelNew, FileName::NameNew}) {
+            FileStatus status;
+            if (const int error = calls_.status(folder_, helper, status); error != 0)
+                return refuse(helper, kindOf(error));
+            if (status.kind == FileKind::Missing)
+                continue;
+            if (!status.ours)
+                return refuse(helper, Kind::Leftover);
+            if (const int error = calls_.remove(folder_, helper); error != 0)
+                return refuse(helper, kindOf(error));
+        }
+        return std::nullopt;
+    }
+
+    std::optional<StoreFailure> pairRefused() const
+    {
+        for (FileName file : kPair)
+            if (auto refused = refusedAt(file, Kind::ForeignFile))
+                return refused;
+        return std::nullopt;
+    }
+
+    // Both new files written whole, each name flushed, then the marker's name on the disk: from then on the new
+    // pair is the table.
+    // A store that stops before it takes away what it made. A marker that is there but not known to be on the
+    // disk is taken back with the rest, when it can be; when it cannot, it stands, and so does the new pair.
+    std::optional<StoreFailure> commit(const std::string (&contents)[2])
+    {
+        // A disk may keep any of the names not yet flushed, in any order. The first flush keeps a marker that an
+        // earlier store removed, stopped before its own flush, from standing beside one of this store's helpers; the
+        // second puts both helpers on the disk before the marker.
+        if (const int error = calls_.flushFolder(folder_); error != 0)
+            return undo(FileName::Level, error);
+        for (int i = 0; i < 2; ++i)
+            if (const int error = writeWhole(newOf(kPair[i]), contents[i]); error != 0)
+                return undo(kPair[i], error);
+        if (const int error = calls_.flushFolder(folder_); error != 0)
+            return undo(FileName::Level, error);
+        int error = writeWhole(FileName::Marker, {});
+        if (error == 0)
+            error = calls_.flushFolder(folder_);
+        if (error != 0) {
+            const bool marked = made_.back() == FileName::Marker;
+            if (!marked || calls_.remove(folder_, FileName::Marker) == 0) {
+                if (marked)
+                    made_.pop_back();
+                return undo(FileName::Level, error);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    int writeWhole(FileName file, std::string_view bytes)
+    {
+        Handle handle = -1;
+        int error = calls_.create(folder_, file, handle);
+        if (error != 0)
+            return error;
+        made_.push_back(file);
+        error = calls_.write(handle, bytes);
+        if (error == 0)
+            error = calls_.flush(handle);
+        const int closed = calls_.close(handle);
+        return error != 0 ? error : closed;
+    }
+
+    StoreFailure undo(FileName at, int error)
+    {
+        for (FileName file : made_)
+            calls_.remove(folder_, file);
+        return refuse(at, kindOf(error));
+    }
+
+    FileCalls& calls_;
+    Handle folder_;
+    const std::string& path_;
+    std::vector<FileName> made_;  // taken away again when the store stops before its commit
+};
+
 }  // namespace
 
 struct RecordStore::Snapshot {
@@ -196,15 +357,9 @@ struct RecordStore::Snapshot {
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-const TextEncoding& RecordStore::plainText()
-{
-    static const TextEncoding asIs;
-    return asIs;
-}
-
-RecordStore::RecordStore(std::function<std::string()> folder, FileCalls& calls, const TextEncoding& encoding,
-                         std::string legacyFolder)
-    : folder_(std::move(folder)), calls_(calls), encoding_(encoding), legacyFolder_(std::move(legacyFolder))
+RecordStore::RecordStore(std::function<std::string()> folder, FileCalls& calls, std::string legacyFolder,
+                         std::optional<unsigned> codePage)
+    : folder_(std::move(folder)), calls_(calls), legacyFolder_(std::move(legacyFolder)), codePage_(codePage)
 {
 }
 
@@ -266,7 +421,7 @@ RecordStore::Snapshot RecordStore::readTable(const std::string& primary, bool wi
 RecordStore::Pair RecordStore::pairOf(const Snapshot& snapshot) const
 {
     auto text = [&](const std::string& bytes) {
-        std::string decoded = encoding_.decode(bytes);
+        std::string decoded = codePage_ ? fileText(bytes, *codePage_) : bytes;
         // A first line cut at the longest line ends on a whole character.
         if (decoded.find_first_of("\r\n") == std::string::npos &&
             (decoded.size() > kLongestLine || bytes.size() == kLongestLine))
@@ -301,164 +456,38 @@ std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
 RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
 {
     const std::string folderPath = folder_();
-    auto refuse = [&](FileName file, Kind kind, std::string leadsTo = {}) {
-        return StoreFailure{kind, join(folderPath, nameOf(file)), std::move(leadsTo)};
-    };
     const OpenFolder open(calls_, folderPath, true);
     if (open.error() != 0)
         return StoreFailure{kindOf(open.error()), folderPath, {}, true};
-    const Handle folder = open.handle();
-    FolderStatus folderStatus;
-    if (const int error = calls_.folderStatus(folder, folderStatus); error != 0)
-        return StoreFailure{kindOf(error), folderPath};
-    if (!folderStatus.ours)
-        return StoreFailure{Kind::ForeignFolder, folderPath};
-    if (folderStatus.othersMayWrite)
-        return StoreFailure{Kind::SharedFolder, folderPath};
-
-    // Why a file may not be replaced or written, if it may not: the pair's files and the lock.
-    auto refusedAt = [&](FileName file, Kind foreign) -> std::optional<StoreFailure> {
-        FileStatus status;
-        if (const int error = calls_.status(folder, file, status); error != 0)
-            return refuse(file, kindOf(error));
-        switch (status.kind) {
-        case FileKind::Missing: return std::nullopt;
-        case FileKind::Link: return refuse(file, Kind::Link, status.target);
-        case FileKind::Folder: return refuse(file, Kind::FolderInPlaceOfFile);
-        case FileKind::Other: return refuse(file, Kind::NotAFile);
-        case FileKind::Regular: break;
-        }
-        if (!status.ours)
-            return refuse(file, foreign);
-        if (status.readOnly)
-            return refuse(file, Kind::ReadOnlyFile);
-        return std::nullopt;
-    };
-    // A helper of the player's from a store that did not finish goes; one of anyone else's stops the store.
-    auto tidied = [&](FileName helper) -> std::optional<StoreFailure> {
-        FileStatus status;
-        if (const int error = calls_.status(folder, helper, status); error != 0)
-            return refuse(helper, kindOf(error));
-        if (status.kind == FileKind::Missing)
-            return std::nullopt;
-        if (!status.ours)
-            return refuse(helper, Kind::Leftover);
-        if (const int error = calls_.remove(folder, helper); error != 0)
-            return refuse(helper, kindOf(error));
-        return std::nullopt;
-    };
-    // A marker of the player's that is a file: a store committed and stopped; its renames are finished now.
-    auto finished = [&]() -> std::optional<StoreFailure> {
-        FileStatus marker;
-        if (const int error = calls_.status(folder, FileName::Marker, marker); error != 0)
-            return refuse(FileName::Marker, kindOf(error));
-        if (marker.kind == FileKind::Missing)
-            return std::nullopt;
-        if (!marker.ours)
-            return refuse(FileName::Marker, Kind::Leftover);
-        FileStatus fresh[2];
-        for (int i = 0; i < 2; ++i) {
-            if (const int error = calls_.status(folder, newOf(kPair[i]), fresh[i]); error != 0)
-                return refuse(newOf(kPair[i]), kindOf(error));
-            if (fresh[i].kind != FileKind::Missing && !fresh[i].ours)
-                return refuse(newOf(kPair[i]), Kind::Leftover);
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (marker.kind != FileKind::Regular || !storesHelper(fresh[i]))
-                continue;  // it stood in for nothing, and goes with the other leftovers
-            if (auto refused = refusedAt(kPair[i], Kind::ForeignFile))
-                return refused;
-            if (const int error = calls_.rename(folder, newOf(kPair[i]), kPair[i]); error != 0)
-                return refuse(kPair[i], kindOf(error));
-        }
-        if (const int error = calls_.flushFolder(folder); error != 0)
-            return refuse(FileName::Marker, kindOf(error));
-        if (const int error = calls_.remove(folder, FileName::Marker); error != 0)
-            return refuse(FileName::Marker, kindOf(error));
-        if (const int error = calls_.flushFolder(folder); error != 0)
-            return refuse(FileName::Marker, kindOf(error));
-        return std::nullopt;
-    };
-
-    if (auto refused = refusedAt(FileName::Lock, Kind::Leftover))
+    StoreSteps steps(calls_, open.handle(), folderPath);
+    if (auto refused = steps.folderRefused())
         return *refused;
-    const Lock lock(calls_, folder);
+    if (auto refused = steps.refusedAt(FileName::Lock, Kind::Leftover))
+        return *refused;
+    const Lock lock(calls_, open.handle());
     if (lock.error() != 0)
-        return refuse(FileName::Lock, kindOf(lock.error()));
+        return steps.refuse(FileName::Lock, kindOf(lock.error()));
     // In this order: a committed store's helpers are its pair until it is finished, and no longer leftovers.
-    std::optional<StoreFailure> refused = finished();
-    for (FileName helper : {FileName::LevelNew, FileName::NameNew})
-        if (!refused)
-            refused = tidied(helper);
-    for (FileName file : kPair)
-        if (!refused)
-            refused = refusedAt(file, Kind::ForeignFile);
-    if (refused)
+    if (auto refused = steps.finishCommitted())
+        return *refused;
+    if (auto refused = steps.tidied())
+        return *refused;
+    if (auto refused = steps.pairRefused())
         return *refused;
     if (mustBeat) {
-        Snapshot now = settledLook(folder, true);
+        Snapshot now = settledLook(open.handle(), true);
         if (!now.there() && !legacyFolder_.empty())
             now = readTable(legacyFolder_, true);
         // A reset's table holds no record: an OK replaces it whatever its level.
         if (const Pair standing = pairOf(now); standing.level >= level && standing != Pair{kFreshLevel, {}})
             return Outdone{standing};
     }
-    return commit(folder, folderPath, level, name);
-}
-
-std::variant<RecordStore::Stored, RecordStore::Outdone, StoreFailure>
-RecordStore::commit(Handle folder, const std::string& folderPath, std::int16_t level, std::string_view name)
-{
-    const std::string contents[] = {encoding_.encode(std::to_string(level) + "\r\n"),
-                                    encoding_.encode(std::string(name) + "\r\n")};
-    std::vector<FileName> made;  // taken away again when the store stops before its commit
-    auto undo = [&](FileName at, int error) {
-        for (FileName file : made)
-            calls_.remove(folder, file);
-        return StoreFailure{kindOf(error), join(folderPath, nameOf(at))};
-    };
-    auto writeWhole = [&](FileName file, std::string_view bytes) {
-        Handle handle = -1;
-        int error = calls_.create(folder, file, handle);
-        if (error != 0)
-            return error;
-        made.push_back(file);
-        error = calls_.write(handle, bytes);
-        if (error == 0)
-            error = calls_.flush(handle);
-        const int closed = calls_.close(handle);
-        return error != 0 ? error : closed;
-    };
-
-    // A disk may keep any of the names not yet flushed, in any order. The first flush keeps a marker that an earlier
-    // store removed, stopped before its own flush, from standing beside one of this store's helpers; the second
-    // puts both helpers on the disk before the marker.
-    if (const int error = calls_.flushFolder(folder); error != 0)
-        return undo(FileName::Level, error);
-    for (int i = 0; i < 2; ++i)
-        if (const int error = writeWhole(newOf(kPair[i]), contents[i]); error != 0)
-            return undo(kPair[i], error);
-    if (const int error = calls_.flushFolder(folder); error != 0)
-        return undo(FileName::Level, error);
-    // The commit: the marker's name on the disk. One that is there but not known to be on the disk is taken back
-    // with the rest, when it can be; when it cannot, it stands, and so does the new pair.
-    int error = writeWhole(FileName::Marker, {});
-    if (error == 0)
-        error = calls_.flushFolder(folder);
-    if (error != 0) {
-        const bool marked = made.back() == FileName::Marker;
-        if (!marked || calls_.remove(folder, FileName::Marker) == 0) {
-            if (marked)
-                made.pop_back();
-            return undo(FileName::Level, error);
-        }
-    }
+    const auto bytes = [this](std::string text) { return codePage_ ? fileBytes(text, *codePage_) : text; };
+    const std::string contents[] = {bytes(std::to_string(level) + "\r\n"), bytes(std::string(name) + "\r\n")};
+    if (auto failure = steps.commit(contents))
+        return *failure;
     // The new pair is the table now: what does not happen here, the next store finishes.
-    for (FileName file : kPair)
-        if (calls_.rename(folder, newOf(file), file) != 0)
-            return Stored{};
-    if (calls_.flushFolder(folder) == 0 && calls_.remove(folder, FileName::Marker) == 0)
-        calls_.flushFolder(folder);
+    steps.finishCommitted();
     return Stored{};
 }
 

@@ -18,13 +18,11 @@ inline constexpr std::int16_t kFreshLevel = 1;
 // A first line longer than this is cut here: no file can make a read take more memory or time than this.
 inline constexpr std::size_t kLongestLine = 1 << 20;
 
-// The bytes of the files against the game's own UTF-8. As is, unless a system wants another code page.
-class TextEncoding {
-public:
-    virtual ~TextEncoding() = default;
-    virtual std::string encode(std::string_view text) const { return std::string(text); }
-    virtual std::string decode(std::string_view bytes) const { return std::string(bytes); }
-};
+// The table's text as the files' bytes in a code page, and back to the game's own UTF-8: on Windows in the ANSI
+// code page `codePage` (0: the system's) for every text it can hold and in UTF-8 behind a byte-order mark for the
+// rest; as is on a system without code pages.
+std::string fileBytes(std::string_view text, unsigned codePage);
+std::string fileText(std::string_view bytes, unsigned codePage);
 
 // Why a store changed nothing, as a value: the words a player reads are chosen by the windows that tell it.
 struct StoreFailure {
@@ -58,9 +56,10 @@ struct StoreFailure {
 class RecordStore {
 public:
     // `folder` is asked at every access, so the table follows a change of the player's environment; when it
-    // holds neither file, the pair is read from `legacyFolder`, if one is given.
+    // holds neither file, the pair is read from `legacyFolder`, if one is given. The files' text is in
+    // `codePage`, if one is given, and else as the game holds it, in UTF-8.
     explicit RecordStore(std::function<std::string()> folder, FileCalls& calls = systemFileCalls(),
-                         const TextEncoding& encoding = plainText(), std::string legacyFolder = {});
+                         std::string legacyFolder = {}, std::optional<unsigned> codePage = std::nullopt);
 
     struct Pair {
         std::int16_t level;
@@ -86,8 +85,6 @@ public:
 
     std::string path(std::string_view file) const;
 
-    static const TextEncoding& plainText();
-
 private:
     struct Snapshot;
     Snapshot settledLook(Handle folder, bool withName);
@@ -95,13 +92,15 @@ private:
     Snapshot readTable(const std::string& primary, bool withName);
     Pair pairOf(const Snapshot& snapshot) const;
     std::variant<Stored, Outdone, StoreFailure> write(std::int16_t level, std::string_view name, bool mustBeat);
-    std::variant<Stored, Outdone, StoreFailure> commit(Handle folder, const std::string& folderPath,
-                                                       std::int16_t level, std::string_view name);
 
     std::function<std::string()> folder_;
     FileCalls& calls_;
-    const TextEncoding& encoding_;
     std::string legacyFolder_;
+    std::optional<unsigned> codePage_;
 };
+
+// The player's own table on this system: in the player's data folder, in the system's text; on Windows read from
+// where earlier versions kept it while the new folder holds neither file.
+RecordStore playersTable();
 
 }  // namespace trempal

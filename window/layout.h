@@ -8,6 +8,7 @@
 
 #include "core/events.h"
 #include "core/windows.h"
+#include "window/pictures.h"
 
 #include <optional>
 #include <span>
@@ -27,7 +28,9 @@ inline constexpr FontSpec kLabelFont{13.5, false};      // the main window's wor
 inline constexpr FontSpec kLevelFont{18, true};         // its level line
 inline constexpr FontSpec kRecordWindowFont{12, false};  // every control of the record windows
 
-enum class Asset { None, Field, Player, Mine, Exit };
+#define TREMPAL_ASSET(asset, file, resource) asset,
+enum class Asset { None, TREMPAL_PICTURES(TREMPAL_ASSET) };
+#undef TREMPAL_ASSET
 
 struct ControlRow {
     std::string_view name;
@@ -63,6 +66,13 @@ struct WindowLayout {
     bool dialog = false;
 };
 
+// Mine `mK`, which shows the K-th mine of the game state, where its value stands at start.
+constexpr ControlRow mineRow(std::string_view name)
+{
+    const Picture& at = kMinesAtStart[static_cast<std::size_t>(name[1] - '1')];
+    return {name, at.left, at.top, 270, 270, kNoFont, Asset::Mine, false, "Мина"};
+}
+
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
     // name     left  top   width height font         picture        number (a picture's place: see above), accessible name
@@ -73,14 +83,9 @@ inline constexpr ControlRow kGameControls[] = {
     {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true,  "Уровень"},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
     {"igrok", kPlayerAtStart.left, kPlayerAtStart.top, 390, 390, kNoFont, Asset::Player, false, "Смайлик"},
-    {"m1", kMinesAtStart[0].left, kMinesAtStart[0].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
-    {"m3", kMinesAtStart[2].left, kMinesAtStart[2].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
-    {"m5", kMinesAtStart[4].left, kMinesAtStart[4].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
-    {"m7", kMinesAtStart[6].left, kMinesAtStart[6].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
-    {"m2", kMinesAtStart[1].left, kMinesAtStart[1].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
-    {"m4", kMinesAtStart[3].left, kMinesAtStart[3].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    mineRow("m1"), mineRow("m3"), mineRow("m5"), mineRow("m7"), mineRow("m2"), mineRow("m4"),
     {"exit1", kExitAtStart.left, kExitAtStart.top, 390, 390, kNoFont, Asset::Exit, false, "Выход"},
-    {"m6", kMinesAtStart[5].left, kMinesAtStart[5].top, 270, 270, kNoFont, Asset::Mine, false, "Мина"},
+    mineRow("m6"),
     {"Image1", kFieldAtStart.left, kFieldAtStart.top, 3480, 3480, kNoFont, Asset::Field, false, "Поле"},
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
@@ -108,6 +113,20 @@ inline constexpr WindowLayout kWindows[] = {
 // clang-format on
 
 inline constexpr const WindowLayout& windowLayout(WindowId window) { return kWindows[static_cast<int>(window)]; }
+
+// Each window's rows follow its list of controls name by name, so a row out of step fails to build.
+constexpr bool follows(std::span<const ControlRow> rows, std::span<const std::string_view> names)
+{
+    if (rows.size() != names.size())
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name != names[i])
+            return false;
+    return true;
+}
+static_assert(follows(kGameControls, kGameControlNames));
+static_assert(follows(kRecordEntryControls, kRecordEntryControlNames));
+static_assert(follows(kWinnerViewControls, kWinnerViewControlNames));
 
 // The menu tree in the order it shows. An item with neither a command nor a shortcut opens a list.
 struct MenuItem {

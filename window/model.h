@@ -1,7 +1,7 @@
 // The game's windows as a front end makes them, worked out once for a screen: each control's rectangle in the
-// screen's pixels, which control a number's label pushes along when its text is wider, where each window opens,
-// and the menu tree with its shortcuts as key codes. No toolkit: a front end asks, applies the answer, and
-// measures text for it.
+// screen's pixels, which control a number's label pushes along when its text is wider, what each control shows and
+// how it changes with the window's values, where each window opens, and the menu tree with its shortcuts as key
+// codes. No toolkit: a front end asks, applies the answer, and measures text for it.
 #pragma once
 
 #include "window/layout.h"
@@ -89,12 +89,36 @@ struct ControlModel {
     std::vector<std::size_t> line;
 };
 
+// What one control must change to show the window's values: each part only where it differs from what the
+// control shows, so a front end applies what it is handed and compares nothing.
+struct ControlChange {
+    std::size_t id;
+    std::optional<std::string> text = {};            // a label's caption, a text box's text
+    std::optional<Rect> rect = {};                   // where it stands and how large, in the client area
+    std::optional<std::string> accessibleName = {};  // what a screen reader calls it
+    std::optional<bool> visible = {};
+    friend bool operator==(const ControlChange&, const ControlChange&) = default;
+};
+struct Changes {
+    std::vector<ControlChange> controls;
+    std::optional<std::string> description = {};  // of the window as a whole, to a screen reader
+    friend bool operator==(const Changes&, const Changes&) = default;
+};
+
 // One window of the game at one scale; its controls by id, which is their stacking order, the first on top, and
-// their tab order.
+// their tab order. It keeps what each control shows, as the front end made it and applied every change since.
 class WindowModel {
 public:
-    // `dotsPerInch` scales places and sizes; fonts, given in points, come out `fontDotsPerInch` to the inch.
+    // `dotsPerInch` scales places and sizes; fonts, given in points, come out `fontDotsPerInch` to the inch. The
+    // controls are made empty, with nothing yet placed, named or shown: the first changes bring them to `values`.
     WindowModel(WindowId id, std::span<const ControlValue> values, int dotsPerInch, int fontDotsPerInch);
+
+    // Takes `values` as what the window is to show, and returns what each control must change to show it.
+    Changes update(std::span<const ControlValue> values, const MeasureText& measure);
+    // What each control must change to show the values last taken; after a rescale or fitLines, every rectangle.
+    Changes changes(const MeasureText& measure);
+    // The player changed what text box `i` shows: it needs no change to show that.
+    void typed(std::size_t i, std::string text);
 
     // The same window at another scale, as when it moves to a screen of other dots per inch.
     void rescale(int dotsPerInch, int fontDotsPerInch);
@@ -109,7 +133,8 @@ public:
     void fitLines(const std::function<int(FontSpec)>& lineHeight);
 
     // What a screen reader reads of the window as a whole beside its title: a dialog's shown line, so the reader
-    // says the level and the name that its one-word labels hold; nothing for the main window.
+    // says the level and the name that its one-word labels hold; nothing for the main window. The changes hand it
+    // on where it changes.
     std::string description(std::span<const ControlValue> values) const;
 
     // The name of label `i` that begins a line, as `values` show it: the whole line, as the eye reads it. A reader
@@ -129,11 +154,28 @@ public:
     NumberLine number(std::size_t i, std::string_view caption, const MeasureText& measure) const;
 
 private:
+    // A control's value as last taken, of its kind: ControlValue's alternatives, held.
+    using Value = std::variant<Label, Picture, TextBox, Button>;
+    // What a control shows; nothing where the front end has not set it yet.
+    struct Shown {
+        std::optional<std::string> text;
+        std::optional<Rect> rect;
+        std::optional<std::string> accessibleName;
+        std::optional<bool> visible;
+    };
     void findLines(std::span<const ControlRow> rows);
+    void take(std::span<const ControlValue> values);
+    std::vector<ControlValue> taken() const;
+    const std::string* textOf(std::size_t i) const;  // a label's caption, a text box's text; none of the others
+    std::optional<bool> visibleOf(std::size_t i) const;  // a label's or a picture's
+    std::optional<std::string> nameOf(std::size_t i, std::span<const ControlValue> taken) const;
 
     const WindowLayout* layout_;
     int dotsPerInch_, fontDotsPerInch_;
     std::vector<ControlModel> controls_;
+    std::vector<Value> values_;
+    std::vector<Shown> shown_;
+    std::string description_;  // as the window was last described
 };
 
 // The row that follows row `i` on its line, the nearest one right of it at the same top.

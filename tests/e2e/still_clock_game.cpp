@@ -2,6 +2,7 @@
 // of day given as the argument: every level of it lays the mines `game_facts mines SECONDS` names, so a script
 // can play a known game.
 #include "session/session.h"
+#include "store/record_store.h"
 #include "window/qt/platform.h"
 #include "window/qt/screen.h"
 
@@ -42,8 +43,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("trempal"));
     trempal::qt::QtPlatform platform;
     StillClock clock(platform, seconds);
+    trempal::RecordStore table = trempal::playersTable();
     trempal::qt::QtScreen screen;
-    trempal::Session session(clock, platform.recordStore(), screen);
+    trempal::Session session(clock, table, screen);
     screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
     session.start();
     return app.exec();

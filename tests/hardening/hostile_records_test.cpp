@@ -28,7 +28,7 @@ struct Home {
     QTemporaryDir home;
 };
 
-class Table : public ::testing::Test, protected Home, protected testing::QtGame<qt::QtPlatform> {
+class Table : public ::testing::Test, protected Home, protected testing::QtGame<testing::QtMachine> {
 protected:
     QString folder() const { return home.path() + "/trempal"; }
     QByteArray bytes(const QString& name) const

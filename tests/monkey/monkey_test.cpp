@@ -60,10 +60,11 @@ public:
         real_.messageBox(text, title, style);
     }
     double timeOfDay() override { return clock; }
-    RecordStore& recordStore() { return real_.recordStore(); }
+    RecordStore& recordStore() { return table_; }
 
 private:
     qt::QtPlatform real_;
+    RecordStore table_ = playersTable();
 };
 
 class Monkey final : public testing::MonkeyRun {

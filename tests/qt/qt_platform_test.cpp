@@ -1,4 +1,4 @@
-// The Qt platform's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
+// The Qt build's record files on a real disk: where they live, whole replacement, and what a missing one reads as.
 #include "store/record_store.h"
 #include "support/boxes.h"
 #include "support/qt_game.h"
@@ -26,12 +26,12 @@ protected:
     }
 
     QTemporaryDir home;
-    qt::QtPlatform platform;
+    RecordStore table = playersTable();
 };
 
 TEST_F(RecordFilesOnDisk, LiveInTheUsersDataFolderWhichTheFirstWriteMakes)
 {
-    RecordStore& store = platform.recordStore();
+    RecordStore& store = table;
     EXPECT_EQ(store.path("rec.txt"), (home.path() + "/trempal/rec.txt").toStdString());
     EXPECT_EQ(store.readLevel(), 1) << "no folder yet: a fresh table";
     EXPECT_EQ(store.readPair().name, "");
@@ -46,7 +46,7 @@ TEST_F(RecordFilesOnDisk, LiveInTheUsersDataFolderWhichTheFirstWriteMakes)
 
 TEST_F(RecordFilesOnDisk, AWriteLeavesOnlyTheNewLine)
 {
-    RecordStore& store = platform.recordStore();
+    RecordStore& store = table;
     ASSERT_EQ(store.store(32767, std::string(500, 'x')), std::nullopt);
     ASSERT_EQ(store.store(1, ""), std::nullopt);
     EXPECT_EQ(bytes("rec.txt"), "1\r\n");
@@ -62,7 +62,7 @@ struct Home {
     QTemporaryDir home;
 };
 
-class RealWindows : public ::testing::Test, protected Home, protected testing::QtGame<qt::QtPlatform> {
+class RealWindows : public ::testing::Test, protected Home, protected testing::QtGame<testing::QtMachine> {
 protected:
     testing::BoxAnswerer boxes;
 };

@@ -181,3 +181,79 @@ TEST(Start, EveryVariableIsZeroAndOnlyTheFieldShows)
 
 }  // namespace
 }  // namespace trempal
+
+namespace trempal {
+namespace {
+
+TEST(Step, TellsWhatItDidInTheValuesTheScreenNowShows)
+{
+    struct Case {
+        const char* what;
+        int key;
+        int from;
+        std::array<std::int16_t, 7> mines;
+        std::int16_t lives;
+        bool smiley, labels;  // shown, as in a game; after a game over the smiley alone is hidden
+        Outcome told;
+    };
+    const Case cases[] = {
+        {"a move", vk::Right, 9, {3}, 5, true, true, {.word = "Есть", .smiley = 10}},
+        {"the wall", vk::Left, 8, {}, 5, true, true, {.wall = true, .word = "Нет"}},
+        {"a key that is no arrow stays, and is no wall", kLetterA, 8, {}, 5, true, true, {.word = "Нет"}},
+        {"a mine: the lives, the word of its cell, and back on the start", vk::Down, 2, {9, 16}, 5, true, true,
+         {.hit = true, .lives = 4, .word = "Есть", .smiley = 1}},
+        {"a mine on the start hit by the wall: a mine, no wall, no move", vk::Up, 1, {1}, 5, true, true,
+         {.hit = true, .lives = 4, .word = "Нет"}},
+        {"the last life: the game in play ends", vk::Down, 2, {9}, 1, true, true,
+         {.hit = true, .gameOver = true, .lives = 0, .word = "Нет"}},
+        {"the exit", vk::Right, 48, {}, 5, true, true, {.word = "Нет", .smiley = kExitCell}},
+        {"after a game over, with the smiley hidden: the word alone", vk::Right, 9, {3}, 3, false, true, {.word = "Есть"}},
+        {"before any game: a game over that ends no game in play", vk::Right, 1, {}, 0, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture f;
+        f.setMines(c.mines);
+        f.game.state.lives = c.lives;
+        f.putPlayerOn(c.from);
+        f.game.window.igrok.visible = c.smiley;
+        f.game.window.rmin.visible = c.labels;
+        step(f.game, c.key);
+        const Outcome& o = f.game.outcome;
+        EXPECT_EQ(o.newGame, c.told.newGame);
+        EXPECT_EQ(o.hit, c.told.hit);
+        EXPECT_EQ(o.wall, c.told.wall);
+        EXPECT_EQ(o.gameOver, c.told.gameOver);
+        EXPECT_EQ(o.level, c.told.level);
+        EXPECT_EQ(o.lives, c.told.lives);
+        EXPECT_EQ(o.word, c.told.word);
+        EXPECT_EQ(o.smiley, c.told.smiley);
+    }
+}
+
+TEST(Step, ANewGameAndANewLevelTellTheirLevelWordAndTheStart)
+{
+    GameFixture f;
+    newGame(f.game);
+    const std::string_view word = f.game.window.rmin.caption;
+    EXPECT_TRUE(f.game.outcome.newGame);
+    EXPECT_EQ(f.game.outcome.level, 1);
+    EXPECT_EQ(f.game.outcome.lives, 5);
+    EXPECT_EQ(f.game.outcome.word, word);
+    EXPECT_EQ(f.game.outcome.smiley, kStartCell);
+
+    f.game.outcome = {};
+    f.putPlayerOn(48);
+    f.setMines({});
+    step(f.game, vk::Right);
+    f.game.outcome = {};
+    tick(f.game);
+    EXPECT_FALSE(f.game.outcome.newGame);
+    EXPECT_EQ(f.game.outcome.level, 2);
+    EXPECT_EQ(f.game.outcome.lives, std::nullopt) << "a level keeps its lives, and says nothing of them";
+    EXPECT_EQ(f.game.outcome.word, f.game.window.rmin.caption);
+    EXPECT_EQ(f.game.outcome.smiley, kStartCell);
+}
+
+}  // namespace
+}  // namespace trempal

@@ -6,8 +6,8 @@
 
 namespace trempal::testing {
 
-struct FakeShell : GameShell, FakeOutside {
-    void presentThenBox(std::string_view text, std::string_view title, BoxStyle style) override
+struct FakeShell : Platform, FakeOutside {
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
     {
         showBox(text, title, style);
     }

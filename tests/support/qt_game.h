@@ -4,6 +4,7 @@
 
 #include "session/session.h"
 #include "support/fake_platform.h"
+#include "window/qt/platform.h"
 #include "window/qt/screen.h"
 
 #include <QAction>
@@ -17,6 +18,19 @@ namespace trempal::testing {
 
 // Twips in the Qt windows' logical pixels.
 inline int px(Twips t) { return pixels(t, qt::kLogicalDotsPerInch); }
+
+// The Qt build's own boxes and clock, with the player's table where the program keeps it.
+struct QtMachine final : Platform {
+    void messageBox(std::string_view text, std::string_view title, BoxStyle style) override
+    {
+        qt.messageBox(text, title, style);
+    }
+    double timeOfDay() override { return qt.timeOfDay(); }
+    RecordStore& recordStore() { return table; }
+
+    qt::QtPlatform qt;
+    RecordStore table = playersTable();
+};
 
 template <class P = FakePlatform>
 struct QtGame {

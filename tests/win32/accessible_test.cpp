@@ -4,6 +4,7 @@
 #include "rules/field.h"
 #include "core/text.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
@@ -201,9 +202,9 @@ struct Game {
     } com;
     fs::path folder = scratch();
     QuietPlatform boxes;
-    Win32Platform files{folder.wstring(), (folder / "old").wstring()};
+    RecordStore table = testing::tableIn(folder, CP_ACP);
     Win32Screen screen;
-    Session session{boxes, files.recordStore(), screen};
+    Session session{boxes, table, screen};
 };
 
 struct PictureName {

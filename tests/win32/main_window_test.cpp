@@ -2,6 +2,7 @@
 // accelerator table and dialog keys, the timer, the boxes modal to every window, and the record windows' lives.
 #include "rules/field.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "core/text.h"
 #include "tests/win32/pixels.h"
 #include "window/win32/platform.h"
@@ -172,9 +173,10 @@ protected:
 
     fs::path folder = testFolder();
     BoxAnswerer boxes;
-    Win32Platform platform{folder.wstring(), (folder / "old").wstring(), 1252};
+    Win32Platform platform;
+    RecordStore table = testing::tableIn(folder, 1252);
     Win32Screen screen;
-    Session session{platform, platform.recordStore(), screen};
+    Session session{platform, table, screen};
 };
 
 // A label's font as the window asks GDI for it and as GDI gives it: an outline face (under Wine, the prefix's

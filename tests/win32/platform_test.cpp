@@ -1,9 +1,11 @@
-// The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
+// The winners' table on Windows, on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
 // the folder made on first store, the old table in "C:\windows\system" read while the new folder lacks the pair, a
 // read-only file, the lock file held by another program, a helper file hard-linked elsewhere, and a folder deeper
 // than a plain path can name.
 #include "core/text.h"
-#include "window/win32/platform.h"
+#include "store/record_store.h"
+
+#include <windows.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -54,7 +56,13 @@ protected:
     }
     ~Win32Files() override { removeAll(root.wstring()); }
 
-    Win32Platform platform(UINT codePage) { return {folder().wstring(), (root / "system").wstring(), codePage}; }
+    // The table as the game keeps it, in a folder and a code page of the test's, with its old folder under `root`.
+    RecordStore table(const std::wstring& at, UINT codePage) const
+    {
+        return RecordStore([at = utf8(at)] { return at; }, systemFileCalls(), utf8((root / "system").wstring()),
+                           codePage);
+    }
+    RecordStore table(UINT codePage) const { return table(folder().wstring(), codePage); }
     fs::path folder() const { return root / L"Пользователь" / "trempal"; }
 
     static std::string bytes(const fs::path& file)
@@ -104,12 +112,12 @@ TEST_F(Win32Files, NamesAreStoredInTheCodePageWhereItHoldsThemOtherwiseAsUtf8And
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " in code page " + std::to_string(c.codePage));
         fs::remove_all(folder());
-        Win32Platform files = platform(c.codePage);
+        RecordStore files = table(c.codePage);
         put(folder() / "reco.txt", "old\r\n");
-        EXPECT_EQ(files.recordStore().store(5, c.name), std::nullopt);
+        EXPECT_EQ(files.store(5, c.name), std::nullopt);
         EXPECT_EQ(bytes(folder() / "reco.txt"), c.bytes);
         EXPECT_EQ(bytes(folder() / "rec.txt"), "5\r\n");
-        EXPECT_EQ(files.recordStore().readPair().name, c.name);
+        EXPECT_EQ(files.readPair().name, c.name);
         EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"))
             << "no temporary file left behind";
     }
@@ -117,10 +125,10 @@ TEST_F(Win32Files, NamesAreStoredInTheCodePageWhereItHoldsThemOtherwiseAsUtf8And
 
 TEST_F(Win32Files, FirstStoreMakesTheFolderAndEveryStoreReplacesTheWholeFiles)
 {
-    Win32Platform files = platform(1251);
+    RecordStore files = table(1251);
     ASSERT_FALSE(fs::exists(folder().parent_path()));
-    EXPECT_EQ(files.recordStore().store(32767, "Очень длинное имя прежнего победителя"), std::nullopt);
-    EXPECT_EQ(files.recordStore().store(12, "Ян"), std::nullopt);
+    EXPECT_EQ(files.store(32767, "Очень длинное имя прежнего победителя"), std::nullopt);
+    EXPECT_EQ(files.store(12, "Ян"), std::nullopt);
     EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
     EXPECT_EQ(bytes(folder() / "rec.txt"), "12\r\n");
     EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
@@ -128,28 +136,28 @@ TEST_F(Win32Files, FirstStoreMakesTheFolderAndEveryStoreReplacesTheWholeFiles)
 
 TEST_F(Win32Files, AFileThatCannotBeReplacedKeepsBothAsTheyWereAndSaysWhy)
 {
-    Win32Platform files = platform(1251);
+    RecordStore files = table(1251);
     fs::create_directories(folder() / "rec.txt");  // a folder where the file should be
     put(folder() / "reco.txt", "\xDF\xED\r\n");
-    const auto failure = files.recordStore().store(5, "Вася");
+    const auto failure = files.store(5, "Вася");
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind, StoreFailure::Kind::FolderInPlaceOfFile);
-    EXPECT_EQ(failure->path, files.recordStore().path("rec.txt"));
+    EXPECT_EQ(failure->path, files.path("rec.txt"));
     EXPECT_TRUE(fs::is_directory(folder() / "rec.txt"));
     EXPECT_EQ(bytes(folder() / "reco.txt"), "\xDF\xED\r\n");
     EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
 
     put(root / "blocked", "a file, so no folder can be made beneath it");
-    Win32Platform blocked(((root / "blocked") / "trempal").wstring(), (root / "system").wstring(), 1251);
-    const auto noFolder = blocked.recordStore().store(5, "Вася");
+    RecordStore blocked = table(((root / "blocked") / "trempal").wstring(), 1251);
+    const auto noFolder = blocked.store(5, "Вася");
     ASSERT_TRUE(noFolder.has_value());
     EXPECT_TRUE(noFolder->folderNotMade);
 }
 
 TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
 {
-    Win32Platform files = platform(1251);
-    RecordStore& store = files.recordStore();
+    RecordStore files = table(1251);
+    RecordStore& store = files;
     EXPECT_EQ(store.readLevel(), 1);
 
     put(root / "system" / "rec.txt", "7\r\n");
@@ -171,47 +179,47 @@ TEST_F(Win32Files, TheOldTableIsReadOnlyWhileTheNewFolderLacksTheFile)
 
 TEST_F(Win32Files, OneFolderGivesTheWholePairWhenEitherFileIsThere)
 {
-    Win32Platform files = platform(1251);
+    RecordStore files = table(1251);
     put(root / "system" / "rec.txt", "7\r\n");
     put(root / "system" / "reco.txt", "\xCF\xE5\xF2\xFF\r\n");
     put(folder() / "reco.txt", "\xC8\xF0\xE0\r\n");
-    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{1, "Ира"})) << "never the old folder's level";
-    EXPECT_EQ(files.recordStore().readLevel(), 1);
+    EXPECT_EQ(files.readPair(), (RecordStore::Pair{1, "Ира"})) << "never the old folder's level";
+    EXPECT_EQ(files.readLevel(), 1);
 }
 
 TEST_F(Win32Files, AReadOnlyFileIsNotReplacedAndNothingIsLeftBehind)
 {
-    Win32Platform files = platform(1251);
-    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    RecordStore files = table(1251);
+    ASSERT_EQ(files.store(4, "Аня"), std::nullopt);
     for (const char* file : {"rec.txt", "reco.txt"}) {
         SCOPED_TRACE(file);
         const std::wstring path = (folder() / file).wstring();
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
-        const auto failure = files.recordStore().store(9, "Борис");
+        const auto failure = files.store(9, "Борис");
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->path, files.recordStore().path(file));
+        EXPECT_EQ(failure->path, files.path(file));
         EXPECT_EQ(failure->kind, StoreFailure::Kind::ReadOnlyFile);
-        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
+        EXPECT_EQ(files.readPair(), (RecordStore::Pair{4, "Аня"}));
         EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
         EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY) << "still read-only";
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt) << "writable again, the next store goes through";
+    EXPECT_EQ(files.store(9, "Борис"), std::nullopt) << "writable again, the next store goes through";
 }
 
 // A helper file hard-linked to a file of the player's outside the folder is none a store made.
 TEST_F(Win32Files, AHelperHardLinkedToAFileOutsideIsNeitherReadNorTakenAsTheTable)
 {
-    Win32Platform files = platform(1251);
-    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    RecordStore files = table(1251);
+    ASSERT_EQ(files.store(4, "Аня"), std::nullopt);
     const fs::path precious = root / "precious.txt";
     put(precious, "7\r\n");
     for (const wchar_t* helper : {L"rec.txt~new", L"reco.txt~new"})
         ASSERT_TRUE(CreateHardLinkW((folder() / helper).c_str(), precious.c_str(), nullptr)) << GetLastError();
     put(folder() / "pair~commit", "");
-    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
-    EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
-    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{9, "Борис"}));
+    EXPECT_EQ(files.readPair(), (RecordStore::Pair{4, "Аня"}));
+    EXPECT_EQ(files.store(9, "Борис"), std::nullopt);
+    EXPECT_EQ(files.readPair(), (RecordStore::Pair{9, "Борис"}));
     EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
     EXPECT_EQ(bytes(precious), "7\r\n");
 }
@@ -267,8 +275,8 @@ struct Holder {
 
 TEST_F(Win32Files, ALockFileHeldByAnotherProgramKeepsTheOldPairAndSaysWhoHasIt)
 {
-    Win32Platform files = platform(1251);
-    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    RecordStore files = table(1251);
+    ASSERT_EQ(files.store(4, "Аня"), std::nullopt);
     const Holder holders[] = {
         {L"share", StoreFailure::Kind::InUseByAnotherProgram},
         {L"lock", StoreFailure::Kind::InUseByAnotherGame},
@@ -277,22 +285,22 @@ TEST_F(Win32Files, ALockFileHeldByAnotherProgramKeepsTheOldPairAndSaysWhoHasIt)
         SCOPED_TRACE(h.how);
         {
             const OtherProgram other(folder() / "trempal.lock", h.how);
-            const auto failure = files.recordStore().store(9, "Борис");
+            const auto failure = files.store(9, "Борис");
             ASSERT_TRUE(failure.has_value());
-            EXPECT_EQ(failure->path, files.recordStore().path("trempal.lock"));
+            EXPECT_EQ(failure->path, files.path("trempal.lock"));
             EXPECT_EQ(failure->kind, h.kind);
-            EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"})) << "reads go on";
+            EXPECT_EQ(files.readPair(), (RecordStore::Pair{4, "Аня"})) << "reads go on";
             EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
         }
-        EXPECT_EQ(files.recordStore().store(4, "Аня"), std::nullopt) << "let go, the table is the store's again";
+        EXPECT_EQ(files.store(4, "Аня"), std::nullopt) << "let go, the table is the store's again";
     }
 }
 
 TEST_F(Win32Files, AFileSavedAsUtf8ReadsAsItsText)
 {
-    Win32Platform files = platform(1251);
+    RecordStore files = table(1251);
     put(folder() / "reco.txt", "\xEF\xBB\xBF  Маша\r\n");
-    EXPECT_EQ(files.recordStore().readPair().name, "Маша");
+    EXPECT_EQ(files.readPair().name, "Маша");
 }
 
 std::vector<std::string> namesIn(const std::wstring& folder)
@@ -332,22 +340,22 @@ TEST_F(Win32Files, AFolderPathBeyond260CharactersHoldsAWholePairLikeAnyOther)
     };
     for (const DeepFolder& c : cases) {
         SCOPED_TRACE(c.what);
-        Win32Platform files(c.folder, (root / "system").wstring(), 1251);
-        Win32Platform there(folder, (root / "system").wstring(), 1251);
-        ASSERT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
-        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{9, "Борис"}));
-        EXPECT_EQ(there.recordStore().readPair(), (RecordStore::Pair{9, "Борис"})) << "in the folder the path names";
+        RecordStore files = table(c.folder, 1251);
+        RecordStore there = table(folder, 1251);
+        ASSERT_EQ(files.store(9, "Борис"), std::nullopt);
+        EXPECT_EQ(files.readPair(), (RecordStore::Pair{9, "Борис"}));
+        EXPECT_EQ(there.readPair(), (RecordStore::Pair{9, "Борис"})) << "in the folder the path names";
 
         // A store that committed and stopped before its renames is finished there by the next one.
         const std::pair<const wchar_t*, const char*> committed[] = {
             {L"rec.txt~new", "12\r\n"}, {L"reco.txt~new", "\xC2\xE5\xF0\xE0\r\n"}, {L"pair~commit", ""}};
         for (const auto& [name, bytes] : committed)
             std::ofstream(fs::path(beyondMaxPath(folder) + L"\\" + name), std::ios::binary) << bytes;
-        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{12, "Вера"}));
-        EXPECT_EQ(files.recordStore().store(13, "Гоша"), std::nullopt);
-        EXPECT_EQ(there.recordStore().readPair(), (RecordStore::Pair{13, "Гоша"}));
+        EXPECT_EQ(files.readPair(), (RecordStore::Pair{12, "Вера"}));
+        EXPECT_EQ(files.store(13, "Гоша"), std::nullopt);
+        EXPECT_EQ(there.readPair(), (RecordStore::Pair{13, "Гоша"}));
         EXPECT_THAT(namesIn(folder), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
-        EXPECT_EQ(files.recordStore().path("rec.txt"), utf8(c.folder) + "\\rec.txt") << "told as the profile names it";
+        EXPECT_EQ(files.path("rec.txt"), utf8(c.folder) + "\\rec.txt") << "told as the profile names it";
         EXPECT_THAT(namesIn(deep), ::testing::ElementsAre("trempal")) << "nothing made on the way";
         removeAll(folder);
     }
@@ -355,10 +363,10 @@ TEST_F(Win32Files, AFolderPathBeyond260CharactersHoldsAWholePairLikeAnyOther)
 
 TEST_F(Win32Files, ThePlayerSeesThePathOfTheFileInTheUserFolder)
 {
-    EXPECT_EQ(platform(1251).recordStore().path("rec.txt"), utf8(folder().wstring()) + "\\rec.txt");
+    EXPECT_EQ(table(1251).path("rec.txt"), utf8(folder().wstring()) + "\\rec.txt");
     wchar_t appData[MAX_PATH];
     ASSERT_GT(GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH), 0u);
-    EXPECT_EQ(Win32Platform().recordStore().path("reco.txt"), utf8(appData) + "\\trempal\\reco.txt");
+    EXPECT_EQ(playersTable().path("reco.txt"), utf8(appData) + "\\trempal\\reco.txt");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // ever with the system's switch on, whether or not Wine's uiautomationcore has the calls.
 #include "core/text.h"
 #include "session/session.h"
+#include "tests/win32/table.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
@@ -83,9 +84,10 @@ struct Game {
     HWND main() { return screen.form(WindowId::Game)->hwnd(); }
 
     fs::path folder = scratch();
-    Win32Platform platform{folder.wstring(), (folder / "old").wstring()};
+    Win32Platform platform;
+    RecordStore table = testing::tableIn(folder, CP_ACP);
     Win32Screen screen;
-    Session session{platform, platform.recordStore(), screen};
+    Session session{platform, table, screen};
 };
 
 TEST(Win32Speech, EachPhraseIsRaisedOnTheMainWindowAsTheImportantMostRecentWhileAScreenReaderRuns)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -265,6 +267,100 @@ TEST(WindowModel, LabelsGrowDownToTheirFontsLineWhereThatIsTallerAndNothingElseD
     EXPECT_EQ(m.controls()[4].rect.height, 38) << "the text box keeps its size";
     EXPECT_EQ(m.number(1, "1", [](std::string_view, FontSpec) { return 0; }).follower->second.height, 29)
         << "the number's line moves the word as it now stands";
+}
+
+// A measure that gives each character 9 pixels.
+int nineEach(std::string_view text, FontSpec) { return static_cast<int>(text.size()) * 9; }
+
+TEST(WindowModel, TheFirstChangesBringEveryControlFromNothingToItsValues)
+{
+    WindowModel m = model(WindowId::Game);
+    const Changes first = m.changes(nineEach);
+    ASSERT_EQ(first.controls.size(), m.controls().size()) << "every control is placed";
+    EXPECT_EQ(first.description, std::nullopt) << "the main window is no dialog";
+    const auto at = [&](GameControl id) { return first.controls[static_cast<std::size_t>(id)]; };
+    EXPECT_EQ(at(GameControl::rmin), (ControlChange{0, std::nullopt, Rect{256, 312, 73, 25}, "Рядом мины:", false}))
+        << "no text: it is made empty, and shows none";
+    EXPECT_EQ(at(GameControl::Label4), (ControlChange{1, "Рядом мины:", Rect{120, 312, 129, 25}, std::nullopt, false}));
+    EXPECT_EQ(at(GameControl::life), (ControlChange{2, "0", Rect{200, 344, 33, 25}, "Жизни: 0", false}));
+    EXPECT_EQ(at(GameControl::igrok), (ControlChange{6, std::nullopt, Rect{84, 68, 26, 26}, "Смайлик", false}));
+    EXPECT_EQ(at(GameControl::Image1), (ControlChange{15, std::nullopt, Rect{80, 64, 232, 232}, "Поле", true}));
+    EXPECT_EQ(m.changes(nineEach), Changes{}) << "then nothing is left to change";
+
+    WindowModel entry = model(WindowId::RecordEntry);
+    const Changes dialog = entry.changes(nineEach);
+    EXPECT_EQ(dialog.description, "Вы прошли до 1 уровня! Введите своё имя");
+    EXPECT_EQ(dialog.controls[0].accessibleName, "Вы прошли до 1 уровня!") << "named by its line";
+}
+
+TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
+{
+    constexpr auto number = static_cast<std::size_t>(RecordEntryControl::Label2);
+    constexpr auto word = static_cast<std::size_t>(RecordEntryControl::Label3);
+    constexpr auto ask = static_cast<std::size_t>(RecordEntryControl::Label4);
+    constexpr auto box = static_cast<std::size_t>(RecordEntryControl::Text1);
+    struct Case {
+        const char* what;
+        std::function<void(RecordEntryWindow&)> change;
+        std::function<void(WindowModel&)> meanwhile;  // what the front end tells the model first
+        Changes expected;
+    };
+    // Label1 begins the line «Вы прошли до» 1 «уровня!» and is named by it; the window is described by its labels.
+    constexpr auto first = static_cast<std::size_t>(RecordEntryControl::Label1);
+    const auto line = [](const char* name) { return ControlChange{first, std::nullopt, std::nullopt, name}; };
+    const Case cases[] = {
+        {"the same values", [](RecordEntryWindow&) {}, nullptr, {}},
+        {"a word of the line: its text, the line's name, the description",
+         [](RecordEntryWindow& w) { w.Label3.caption = "раунда!"; }, nullptr,
+         {{line("Вы прошли до 1 раунда!"), {word, "раунда!"}}, "Вы прошли до 1 раунда! Введите своё имя"}},
+        {"a wider number: its text, its rectangle, and the word after it moved as far",
+         [](RecordEntryWindow& w) { w.Label2.caption = "-32768"; }, nullptr,
+         {{line("Вы прошли до -32768 уровня!"), {number, "-32768", Rect{192, 24, 54, 17}},
+           {word, std::nullopt, Rect{245, 24, 65, 17}}},
+          "Вы прошли до -32768 уровня! Введите своё имя"}},
+        {"a number that still fits: no rectangle", [](RecordEntryWindow& w) { w.Label2.caption = "12"; }, nullptr,
+         {{line("Вы прошли до 12 уровня!"), {number, "12"}}, "Вы прошли до 12 уровня! Введите своё имя"}},
+        {"a label hidden", [](RecordEntryWindow& w) { w.Label1.visible = false; }, nullptr,
+         {{{first, std::nullopt, std::nullopt, "1 уровня!", false}}, "1 уровня! Введите своё имя"}},
+        {"the label that names the text box: its text, and the box's name",
+         [](RecordEntryWindow& w) { w.Label4.caption = "Ваше имя"; }, nullptr,
+         {{{ask, "Ваше имя"}, {box, std::nullopt, std::nullopt, "Ваше имя"}}, "Вы прошли до 1 уровня! Ваше имя"}},
+        {"the text the player typed: nothing", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; },
+         [](WindowModel& m) { m.typed(box, "Аня"); }, {}},
+        {"a text the box does not show", [](RecordEntryWindow& w) { w.Text1.text = "Аня"; }, nullptr,
+         {{{box, "Аня"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordEntryWindow w;
+        WindowModel m(WindowId::RecordEntry, controls(w), 96, 96);
+        m.changes(nineEach);
+        c.change(w);
+        if (c.meanwhile)
+            c.meanwhile(m);
+        EXPECT_EQ(m.update(controls(w), nineEach), c.expected);
+    }
+}
+
+TEST(WindowModel, APictureMovesAndShowsAndAScaleMovesEveryControlAndNoMore)
+{
+    GameWindow w;
+    WindowModel m(WindowId::Game, controls(w), 96, 96);
+    m.changes(nineEach);
+    w.igrok = {1760, 1525, true};
+    const auto igrok = static_cast<std::size_t>(GameControl::igrok);
+    EXPECT_EQ(m.update(controls(w), nineEach).controls,
+              (std::vector<ControlChange>{{igrok, std::nullopt, Rect{117, 102, 26, 26}, std::nullopt, true}}));
+
+    m.rescale(144, 144);
+    const std::vector<ControlChange> rescaled = m.changes(nineEach).controls;
+    ASSERT_EQ(rescaled.size(), m.controls().size());
+    for (const ControlChange& c : rescaled) {
+        SCOPED_TRACE(name(m, c.id));
+        EXPECT_TRUE(c.rect);
+        EXPECT_FALSE(c.text || c.accessibleName || c.visible) << "a scale changes no text, name or visibility";
+    }
+    EXPECT_EQ(rescaled[igrok].rect, (Rect{176, 153, 39, 39})) << "the picture at its value's place";
 }
 
 TEST(KeptWithin, AWindowMovesJustEnoughToLieWithinTheAreaOrToItsTopLeftWhereItIsLarger)

@@ -15,6 +15,7 @@
 #include <QtEndian>
 #include <QValidator>
 
+#include <algorithm>
 #include <limits>
 
 namespace trempal::qt {
@@ -36,7 +37,7 @@ namespace {
 
 // Every picture is a BMP of one kind, 24 bits a pixel in rows from the bottom up, each padded to 4 bytes
 // (assets/generate.cpp), which one pass turns into the screen's pixels. Qt's own BMP reader, general and through
-// a data stream, takes three times as long: for the field alone, some 4 % of a whole start.
+// a data stream, is slower (bench/NOTES.md).
 QImage bitmap(QByteArrayView bmp)
 {
     constexpr int kHeaders = 54;
@@ -67,8 +68,9 @@ QImage picture(Asset asset)
     static QHash<Asset, QImage> loaded;
     auto it = loaded.find(asset);
     if (it == loaded.end()) {
-        static constexpr const char* files[] = {"", ":/assets/field.bmp", ":/assets/player.bmp", ":/assets/mine.bmp",
-                                                ":/assets/exit.bmp"};
+#define TREMPAL_FILE(asset, file, resource) ":/assets/" file,
+        static constexpr const char* files[] = {"", TREMPAL_PICTURES(TREMPAL_FILE)};
+#undef TREMPAL_FILE
         const QResource file(QString::fromLatin1(files[static_cast<int>(asset)]));
         it = loaded.insert(asset, bitmap(file.uncompressedData()));
     }
@@ -124,11 +126,8 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
         const ControlModel& c = model_.controls()[i];
         QWidget* widget = std::visit([&](const auto* value) { return make(*value); }, values[i]);
         widget->setObjectName(text(c.row->name));
-        widget->setGeometry(toQRect(c.rect));
         if (c.row->font.points > 0)
             widget->setFont(qt::font(c.row->font));
-        if (!c.row->accessibleName.empty())
-            widget->setAccessibleName(text(trempal::accessibleName(*c.row, {})));
         widgets_[i] = widget;
     }
     for (std::size_t i = 0; i < widgets_.size(); ++i)
@@ -147,24 +146,51 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
             widget->setFocus();
         previous = widget;
     }
-    update(values);
+    apply(model_.changes(measurer_));
 }
 
 void Form::update(std::span<const ControlValue> values)
 {
-    for (std::size_t i = 0; i < values.size(); ++i)
-        std::visit([&](const auto* value) { show(i, *value); }, values[i]);
-    if (std::string description = model_.description(values); description != description_) {
-        setAccessibleDescription(text(description));
-        description_ = std::move(description);
+    apply(model_.update(values, measurer_));
+}
+
+int Form::measure(std::string_view caption, FontSpec style) const
+{
+    // With the font of a control that paints in it, as Qt resolves it for the widget.
+    for (std::size_t i = 0; i < widgets_.size(); ++i) {
+        const FontSpec f = model_.controls()[i].row->font;
+        if (f.points == style.points && f.italic == style.italic)
+            return widgets_[i]->fontMetrics().horizontalAdvance(text(caption));
     }
-    lineNames_.resize(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (model_.controls()[i].line.empty())
-            continue;
-        if (std::string name = model_.lineName(i, values); name != lineNames_[i]) {
-            widgets_[i]->setAccessibleName(text(name));
-            lineNames_[i] = std::move(name);
+    return 0;
+}
+
+void Form::apply(const Changes& changes)
+{
+    if (changes.description)
+        setAccessibleDescription(text(*changes.description));
+    for (const ControlChange& change : changes.controls) {
+        QWidget* widget = widgets_[change.id];
+        const ControlModel& c = model_.controls()[change.id];
+        if (change.text) {
+            if (c.kind == ControlKind::Label) {
+                static_cast<QLabel*>(widget)->setText(text(*change.text));
+            } else {
+                updating_ = true;
+                static_cast<QLineEdit*>(widget)->setText(text(*change.text));
+                updating_ = false;
+            }
+        }
+        if (change.rect)
+            widget->setGeometry(toQRect(*change.rect));
+        if (change.accessibleName)
+            widget->setAccessibleName(text(*change.accessibleName));
+        if (change.visible) {
+            // A picture is decoded the first time it shows: most of them are hidden at start.
+            if (c.kind == ControlKind::Picture && *change.visible)
+                if (auto* view = static_cast<PictureView*>(widget); view->picture().isNull())
+                    view->setPicture(picture(c.row->picture));
+            widget->setVisible(*change.visible);
         }
     }
 }
@@ -197,8 +223,12 @@ QWidget* Form::make(const TextBox&)
     auto* edit = new QLineEdit(this);
     edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new OneLine(edit));
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& s) {
-        if (!updating_ && deliver)
+    connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& s) {
+        if (updating_)
+            return;
+        const auto i = static_cast<std::size_t>(std::find(widgets_.begin(), widgets_.end(), edit) - widgets_.begin());
+        model_.typed(i, s.toStdString());
+        if (deliver)
             deliver(event::Typed{s.toStdString()});
     });
     return edit;
@@ -217,49 +247,6 @@ QWidget* Form::make(const Button& value)
             deliver(event::Click{id_});
     });
     return button;
-}
-
-void Form::show(std::size_t i, const Label& label)
-{
-    auto* widget = static_cast<QLabel*>(widgets_[i]);
-    const QString caption = text(label.caption);
-    if (widget->text() != caption) {
-        widget->setText(caption);
-        const ControlRow& row = *model_.controls()[i].row;
-        if (row.number) {
-            const auto measure = [widget](std::string_view caption, FontSpec) {
-                return widget->fontMetrics().horizontalAdvance(text(caption));
-            };
-            const WindowModel::NumberLine line = model_.number(i, label.caption, measure);
-            widget->setGeometry(toQRect(line.number));
-            if (line.follower)
-                widgets_[line.follower->first]->setGeometry(toQRect(line.follower->second));
-        }
-        if (!row.accessibleName.empty())
-            widget->setAccessibleName(text(trempal::accessibleName(row, label.caption)));
-    }
-    widget->setVisible(label.visible);
-}
-
-void Form::show(std::size_t i, const Picture& values)
-{
-    auto* view = static_cast<PictureView*>(widgets_[i]);
-    // A picture is decoded the first time it shows: most of them are hidden at start.
-    if (values.visible && view->picture().isNull())
-        view->setPicture(picture(model_.controls()[i].row->picture));
-    view->setGeometry(toQRect(model_.picture(i, values)));
-    view->setVisible(values.visible);
-}
-
-void Form::show(std::size_t i, const TextBox& box)
-{
-    auto* edit = static_cast<QLineEdit*>(widgets_[i]);
-    const QString typed = text(box.text);
-    if (edit->text() != typed) {
-        updating_ = true;
-        edit->setText(typed);
-        updating_ = false;
-    }
 }
 
 void Form::closeEvent(QCloseEvent* event)

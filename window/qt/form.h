@@ -1,4 +1,4 @@
-// A Qt widget made from a window's model, kept in step with the window's values, telling its events.
+// A Qt widget made from a window's model, applying the model's changes, telling its events.
 #pragma once
 
 #include "core/events.h"
@@ -63,10 +63,8 @@ private:
     QWidget* make(const Picture&);
     QWidget* make(const TextBox&);
     QWidget* make(const Button&);
-    void show(std::size_t i, const Label& label);
-    void show(std::size_t i, const Picture& picture);
-    void show(std::size_t i, const TextBox& box);
-    void show(std::size_t, const Button&) {}
+    void apply(const Changes& changes);
+    int measure(std::string_view caption, FontSpec style) const;
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,8 +73,7 @@ private:
     WindowModel model_;
     std::vector<QWidget*> widgets_;  // by control id
     bool updating_ = false;          // a text set from its value is not the player's typing
-    std::string description_;        // as last handed to a screen reader
-    std::vector<std::string> lineNames_;  // by control id, of the labels that begin a line: as last handed
+    const MeasureText measurer_ = [this](std::string_view caption, FontSpec style) { return measure(caption, style); };
 };
 
 }  // namespace trempal::qt

@@ -1,5 +1,6 @@
-// Тремпаль on Qt: the machine's services, the windows, and the game between them, until the exit.
+// Тремпаль on Qt: the machine's services, the winners' table, the windows, and the game between them, until the exit.
 #include "session/session.h"
+#include "store/record_store.h"
 #include "window/qt/display.h"
 #include "window/qt/platform.h"
 #include "window/qt/screen.h"
@@ -49,8 +50,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
     QApplication::setWindowIcon(trempal::qt::programIcon());
     trempal::qt::QtPlatform platform;
+    trempal::RecordStore table = trempal::playersTable();
     trempal::qt::QtScreen screen;
-    trempal::Session session(platform, platform.recordStore(), screen);
+    trempal::Session session(platform, table, screen);
     screen.deliver = [&session](const trempal::Event& e) { session.handle(e); };
     session.start();
     return app.exec();

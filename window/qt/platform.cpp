@@ -1,4 +1,4 @@
-// The Qt build's services: boxes over the window in front, the local time, and the winners' table's folder.
+// The Qt build's services: boxes over the window in front, the local time, and the program's icon.
 #include "window/qt/platform.h"
 
 #include "window/qt/form.h"
@@ -46,7 +46,5 @@ void QtPlatform::messageBox(std::string_view message, std::string_view title, Bo
 }
 
 double QtPlatform::timeOfDay() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
-
-QtPlatform::QtPlatform() : store_([] { return playerDataFolder() + "/trempal"; }) {}
 
 }  // namespace trempal::qt

@@ -36,8 +36,8 @@ const QString kScreenReader = QStringLiteral("ScreenReaderEnabled");
 constexpr auto kRetry = std::chrono::seconds(5);
 
 // The speech library, opened by name when a screen reader is first on, on the speaker's thread: a
-// start without a screen reader loads and links nothing of it (linked, it was a sixth of what a start costs over
-// the bare window's), and a missing library is a silent game.
+// start without a screen reader loads and links nothing of it (what that saves: bench/NOTES.md), and a missing
+// library is a silent game.
 struct SpeechLibrary {
     decltype(&spd_open2) open = nullptr;
     decltype(&spd_set_language) language = nullptr;

@@ -90,10 +90,4 @@ std::string text(HWND h)
     return utf8(s);
 }
 
-void setShown(HWND h, bool visible)
-{
-    if (((GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE) != 0) != visible)
-        ShowWindow(h, visible ? SW_SHOWNA : SW_HIDE);
-}
-
 }  // namespace trempal::win32

@@ -18,7 +18,5 @@ HWND makeControl(const Button&, int id, HWND parent, bool labelsOpaque);
 
 // A window's text as UTF-8.
 std::string text(HWND h);
-// Shows or hides a control without activating it, and only when that changes anything.
-void setShown(HWND h, bool visible);
 
 }  // namespace trempal::win32

@@ -1,7 +1,6 @@
 // The fonts the labels ask GDI for, and the pictures drawn from the program file's bitmaps, block for block.
 #include "window/win32/drawing.h"
 
-#include "window/win32/resources.h"
 
 namespace trempal::win32 {
 
@@ -29,7 +28,9 @@ int lineHeight(HFONT font)
 
 HBITMAP loadPicture(Asset asset, int width, int height)
 {
-    static constexpr int ids[] = {0, IDB_FIELD, IDB_PLAYER, IDB_MINE, IDB_EXIT};
+#define TREMPAL_RESOURCE(asset, file, resource) resource,
+    static constexpr int ids[] = {0, TREMPAL_PICTURES(TREMPAL_RESOURCE)};
+#undef TREMPAL_RESOURCE
     // The bitmap at its own size: LoadImageW asked for another size smooths it.
     HBITMAP own = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
                                                   MAKEINTRESOURCEW(ids[static_cast<int>(asset)]), IMAGE_BITMAP, 0, 0,

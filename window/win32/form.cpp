@@ -29,17 +29,12 @@ Form::Form(WindowId id, std::span<const ControlValue> values, Accessible& access
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { make(i, *value); }, values[i]);
-    const WindowLayout& window = model_.layout();
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (!window.controls[i].accessibleName.empty())
-            accessible_.name(controls_[i].hwnd, accessibleName(window.controls[i], {}));
-    if (window.dialog)
+    if (model_.layout().dialog)
         accessible_.dialog(hwnd());
     // Each goes to the bottom in turn, so the first in the stacking order ends on top and first in the tab order.
     for (const Control& c : controls_)
         SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     relayout();
-    update(values);
     closed = [this] {
         if (deliver)
             deliver(event::Closed{id_});
@@ -64,7 +59,6 @@ void Form::make(std::size_t i, const Picture& picture)
 {
     Control& c = controls_[i];
     c.hwnd = makeControl(picture, kFirstId + static_cast<int>(i), hwnd(), model_.layout().opaqueLabels);
-    c.placed = picture;
     c.notified = [this, i](WORD code) {
         if (code == STN_DBLCLK)
             deliver(event::DoubleClick{static_cast<GameControl>(i)});
@@ -76,8 +70,11 @@ void Form::make(std::size_t i, const TextBox& box)
     Control& c = controls_[i];
     c.hwnd = makeControl(box, kFirstId + static_cast<int>(i), hwnd(), model_.layout().opaqueLabels);
     c.notified = [this, i](WORD code) {
-        if (code == EN_CHANGE)
-            deliver(event::Typed{text(controls_[i].hwnd)});
+        if (code != EN_CHANGE)
+            return;
+        std::string typed = text(controls_[i].hwnd);
+        model_.typed(i, typed);
+        deliver(event::Typed{std::move(typed)});
     };
 }
 
@@ -92,44 +89,42 @@ void Form::make(std::size_t i, const Button& button)
 
 void Form::update(std::span<const ControlValue> values)
 {
-    for (std::size_t i = 0; i < values.size(); ++i)
-        std::visit([&](const auto* value) { set(i, *value); }, values[i]);
-    if (std::string description = model_.description(values); description != description_) {
-        accessible_.description(hwnd(), description);
-        description_ = std::move(description);
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (model_.controls()[i].line.empty())
-            continue;
-        if (std::string name = model_.lineName(i, values); name != controls_[i].lineName) {
-            accessible_.name(controls_[i].hwnd, name);
-            controls_[i].lineName = std::move(name);
-        }
-    }
+    apply(model_.update(values, measurer_));
 }
 
-void Form::place(HWND h, const Rect& r)
+int Form::measure(std::string_view caption, FontSpec style)
 {
-    SetWindowPos(h, nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::wstring shown = wide(caption);
+    HDC dc = GetDC(hwnd());
+    HGDIOBJ old = SelectObject(dc, font(style));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd(), dc);
+    return static_cast<int>(text.cx);
 }
 
-void Form::fitNumber(std::size_t i)
+void Form::apply(const Changes& changes)
 {
-    HWND h = controls_[i].hwnd;
-    const auto measure = [h](std::string_view caption, FontSpec) {
-        const std::wstring shown = wide(caption);
-        HDC dc = GetDC(h);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)));
-        SIZE text{};
-        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
-        SelectObject(dc, old);
-        ReleaseDC(h, dc);
-        return static_cast<int>(text.cx);
-    };
-    const WindowModel::NumberLine line = model_.number(i, controls_[i].caption, measure);
-    place(h, line.number);
-    if (line.follower)
-        place(controls_[line.follower->first].hwnd, line.follower->second);
+    if (changes.description)
+        accessible_.description(hwnd(), *changes.description);
+    for (const ControlChange& change : changes.controls) {
+        HWND h = controls_[change.id].hwnd;
+        const bool label = model_.controls()[change.id].kind == ControlKind::Label;
+        if (change.text)
+            SetWindowTextW(h, wide(*change.text).c_str());
+        if (change.text && label)
+            accessible_.value(h, *change.text);
+        if (const auto& r = change.rect)
+            SetWindowPos(h, nullptr, r->left, r->top, r->width, r->height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (change.accessibleName)
+            accessible_.name(h, *change.accessibleName);
+        // A label without a background does not wipe its old caption.
+        if (change.text && label && !model_.layout().opaqueLabels)
+            repaintUnder(h);
+        if (change.visible)
+            ShowWindow(h, *change.visible ? SW_SHOWNA : SW_HIDE);
+    }
 }
 
 void Form::relayout()
@@ -146,21 +141,15 @@ void Form::relayout()
     model_.fitLines([this](FontSpec style) { return lineHeight(font(style)); });
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const ControlModel& m = model_.controls()[i];
-        Control& c = controls_[i];
+        HWND h = controls_[i].hwnd;
         if (m.row->font.points > 0)
-            SendMessageW(c.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(m.row->font)), TRUE);
-        if (!c.placed) {
-            place(c.hwnd, m.rect);
-            continue;
+            SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font(m.row->font)), TRUE);
+        if (m.kind == ControlKind::Picture) {
+            bitmaps_.push_back(loadPicture(m.row->picture, m.rect.width, m.rect.height));
+            SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));
         }
-        const Rect r = model_.picture(i, *c.placed);
-        bitmaps_.push_back(loadPicture(m.row->picture, r.width, r.height));
-        SendMessageW(c.hwnd, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmaps_.back()));
-        place(c.hwnd, r);
     }
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (model_.controls()[i].row->number)
-            fitNumber(i);
+    apply(model_.changes(measurer_));
     for (const auto& [style, f] : oldFonts)
         DeleteObject(f);
     for (HBITMAP b : oldBitmaps)
@@ -183,52 +172,12 @@ HWND Form::firstTabStop() const
     return nullptr;
 }
 
-void Form::set(std::size_t i, const Label& label)
-{
-    Control& c = controls_[i];
-    if (label.caption != c.caption) {
-        SetWindowTextW(c.hwnd, wide(label.caption).c_str());
-        c.caption = label.caption;
-        accessible_.value(c.hwnd, label.caption);
-        const ControlRow& row = *model_.controls()[i].row;
-        if (row.number)
-            fitNumber(i);
-        if (!row.accessibleName.empty())
-            accessible_.name(c.hwnd, accessibleName(row, label.caption));
-        // The system finds the label that names a text box by the stacking order; the name is said outright too,
-        // so it holds wherever a screen reader looks.
-        if (i + 1 < controls_.size() && model_.controls()[i + 1].labelledBy == i)
-            accessible_.name(controls_[i + 1].hwnd, accessibleName(row, label.caption));
-        if (!model_.layout().opaqueLabels)
-            repaintUnder(c.hwnd);  // a label without a background does not wipe its old caption
-    }
-    setShown(c.hwnd, label.visible);
-}
-
 void Form::repaintUnder(HWND h)
 {
     RECT r;
     GetWindowRect(h, &r);
     MapWindowPoints(HWND_DESKTOP, hwnd(), reinterpret_cast<POINT*>(&r), 2);
     RedrawWindow(hwnd(), &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-void Form::set(std::size_t i, const Picture& picture)
-{
-    Control& c = controls_[i];
-    if (picture.left != c.placed->left || picture.top != c.placed->top) {
-        const Rect r = model_.picture(i, picture);
-        SetWindowPos(c.hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    c.placed = picture;
-    setShown(c.hwnd, picture.visible);
-}
-
-void Form::set(std::size_t i, const TextBox& box)
-{
-    // Only a change: setting the same text again would move the caret and raise EN_CHANGE for nothing.
-    if (text(controls_[i].hwnd) != box.text)
-        SetWindowTextW(controls_[i].hwnd, wide(box.text).c_str());
 }
 
 HFONT Form::font(FontSpec style)

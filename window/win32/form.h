@@ -1,5 +1,5 @@
-// A window of the game on Win32: a top-level window with one child control for each control of its model, kept
-// in step with the window's values, telling its events.
+// A window of the game on Win32: a top-level window with one child control for each control of its model,
+// applying the model's changes, telling its events.
 #pragma once
 
 #include "core/events.h"
@@ -8,7 +8,6 @@
 #include "window/win32/window.h"
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -35,9 +34,6 @@ private:
     struct Control {
         HWND hwnd = nullptr;
         std::function<void(WORD code)> notified;  // what its WM_COMMAND notifications tell the game
-        std::string caption;                      // as last set, for a label
-        std::string lineName;                     // as last named, for a label that begins a line
-        std::optional<Picture> placed;            // as last placed, for a picture
     };
 
     void relayout() override;
@@ -48,13 +44,9 @@ private:
     void make(std::size_t i, const Picture& picture);
     void make(std::size_t i, const TextBox& box);
     void make(std::size_t i, const Button& button);
-    void set(std::size_t i, const Label& label);
-    void set(std::size_t i, const Picture& picture);
-    void set(std::size_t i, const TextBox& box);
-    void set(std::size_t, const Button&) {}
-    void place(HWND h, const Rect& r);
+    void apply(const Changes& changes);
+    int measure(std::string_view caption, FontSpec style);
     void repaintUnder(HWND h);
-    void fitNumber(std::size_t i);
     HFONT font(FontSpec style);
     void clearResources();
 
@@ -64,7 +56,7 @@ private:
     std::vector<Control> controls_;                  // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                   // at dpi()
-    std::string description_;                        // as last handed to a screen reader
+    const MeasureText measurer_ = [this](std::string_view caption, FontSpec style) { return measure(caption, style); };
 };
 
 }  // namespace trempal::win32
