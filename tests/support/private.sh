@@ -36,10 +36,11 @@ private_untrack() {
 # missed: by a child that bash has forked but not yet turned into its program, and by an X server that gets it just
 # before it waits for clients, with nobody to wake it then.
 private_end() {
-    local n=0 state
+    local n=0 stat
     kill "$1" 2>/dev/null || return 0
-    # Until it has ended: a child of the script's then waits, a zombie, to be reaped.
-    while state=$(ps -o stat= -p "$1") && [[ $state != Z* ]]; do
+    # Until it has ended: a child of the script's then waits, a zombie, to be reaped. Read without a subshell,
+    # whose own end bash would take for one of these.
+    while read -r stat 2>/dev/null <"/proc/$1/stat" && stat=${stat##*) } && [[ $stat != Z* ]]; do
         sleep 0.1
         n=$((n + 1))
         [ $((n % 5)) -ne 0 ] || kill "$1" 2>/dev/null || true

@@ -16,7 +16,8 @@ how=$2 report=$3
 [ "$how" != deadline ] || private_deadline 1
 private_x
 private_start "$private/child.log" sleep 600
-echo "${DISPLAY#:} $private $private_started $private_xvfb" >"$report"
+# The server's socket by its inode and change time: another test's server may take the display number next.
+echo "${DISPLAY#:} $private $private_started $private_xvfb $(stat -c %i-%Z.%z "/tmp/.X11-unix/X${DISPLAY#:}" | tr ' ' _)" >"$report"
 case $how in
 end) ;;
 failure) false ;;
@@ -29,12 +30,13 @@ for how in end failure signal deadline; do
     rm -f "$work/report"
     status=0
     bash "$work/script.sh" "$here" "$how" "$work/report" 2>"$work/err" || status=$?
-    read -r display folder child xvfb <"$work/report" || { echo "FAIL: $how: the script said nothing"; failures=$((failures + 1)); continue; }
+    read -r display folder child xvfb socket <"$work/report" || { echo "FAIL: $how: the script said nothing"; failures=$((failures + 1)); continue; }
     left=()
     [ "$how" = end ] && [ "$status" -ne 0 ] && left+=("status $status")
     [ "$how" != end ] && [ "$status" -eq 0 ] && left+=("status 0")
     for pid in "$child" "$xvfb"; do kill -0 "$pid" 2>/dev/null && left+=("process $pid"); done
-    [ -e "/tmp/.X11-unix/X$display" ] && left+=("the socket of display :$display")
+    [ "$(stat -c %i-%Z.%z "/tmp/.X11-unix/X$display" 2>/dev/null | tr ' ' _)" = "$socket" ] &&
+        left+=("the socket of display :$display")
     [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$display-lock")" = "$xvfb" ] && left+=("a lock of display :$display")
     [ -e "$folder" ] && left+=("$folder")
     if [ "${#left[@]}" -eq 0 ]; then
