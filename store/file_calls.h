@@ -39,6 +39,7 @@ struct FileStatus {
     FileKind kind = FileKind::Missing;  // of the name itself: a link is a Link, whatever it leads to
     bool ours = true;                   // it belongs to the player running the game
     bool readOnly = false;              // its owner may not write it (on Windows: the read-only attribute)
+    unsigned links = 1;                 // its names, in this folder and elsewhere: more than one for a hard link
     // A link's end: what it leads to, whether that is the player's, and the link's own text.
     FileKind leadsTo = FileKind::Missing;
     bool leadsToOurs = true;

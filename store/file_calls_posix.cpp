@@ -80,6 +80,7 @@ public:
         out.kind = kind(info.st_mode);
         out.ours = info.st_uid == geteuid();
         out.readOnly = !(info.st_mode & S_IWUSR);
+        out.links = static_cast<unsigned>(info.st_nlink);
         if (out.kind != FileKind::Link)
             return 0;
         char target[4096];
@@ -128,6 +129,7 @@ public:
         out.kind = kind(info.st_mode);
         out.ours = info.st_uid == geteuid();
         out.readOnly = !(info.st_mode & S_IWUSR);
+        out.links = static_cast<unsigned>(info.st_nlink);
         return 0;
     }
     int read(Handle file, char* buffer, std::size_t size, std::size_t& got) override

@@ -1,5 +1,6 @@
 // The record store's file calls on Windows, their errors told as the errno values the store reasons with. A
-// folder is its path kept with a handle that lets nobody move or delete it while the access lasts.
+// folder is its path kept with a handle that lets nobody move or delete it while the access lasts, and every path
+// is handed over in the form that has no limit of 260 characters, so a deep profile folder holds the table too.
 #include "store/file_calls.h"
 
 #include "core/text.h"
@@ -7,7 +8,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <shlobj.h>
 
 namespace trempal {
 namespace {
@@ -36,6 +36,35 @@ int lastError() { return errnoOf(GetLastError()); }
 int result(BOOL ok) { return ok ? 0 : lastError(); }
 HANDLE handleOf(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
+// `path` absolute, its steps back and dots gone, behind the prefix that lifts the limit of 260 characters and with
+// it every change of the path that the system would otherwise make: so the path is normalised here, once.
+std::wstring beyondMaxPath(const std::wstring& path)
+{
+    if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\"))
+        return path;
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size())
+        return path;
+    full.resize(length);
+    // A share, \\server\share\…, has a prefix of its own.
+    return full.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+}
+
+// Makes `folder` and the folders above it that are missing, each with the rights it takes from the one above.
+DWORD makeFolders(const std::wstring& folder)
+{
+    if (CreateDirectoryW(folder.c_str(), nullptr))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    const std::size_t above = folder.find_last_of(L'\\');
+    if (error != ERROR_PATH_NOT_FOUND || above == std::wstring::npos || above <= 4)
+        return error;
+    if (const DWORD made = makeFolders(folder.substr(0, above)); made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS)
+        return made;
+    return CreateDirectoryW(folder.c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+}
+
 struct Folder {
     std::wstring path;  // with its separator at the end
     HANDLE held;
@@ -54,11 +83,10 @@ class Win32Calls final : public FileCalls {
 public:
     int openFolder(const std::string& path, bool make, Handle& out) override
     {
-        const std::wstring name = wide(path);
+        const std::wstring name = beyondMaxPath(wide(path));
         if (make)
-            if (const int made = SHCreateDirectoryExW(nullptr, name.c_str(), nullptr);
-                made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
-                return errnoOf(static_cast<DWORD>(made));
+            if (const DWORD made = makeFolders(name); made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS)
+                return errnoOf(made);
         // Without FILE_SHARE_DELETE: nobody can rename the folder away while the access lasts.
         HANDLE held = CreateFileW(name.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -94,6 +122,18 @@ public:
         }
         out.kind = kindOf(attributes);
         out.readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+        if (out.kind == FileKind::Regular) {
+            // Its names, for a hard link: from the file itself, opened to read nothing.
+            HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                return lastError();
+            BY_HANDLE_FILE_INFORMATION info{};
+            const int error = result(GetFileInformationByHandle(file, &info));
+            out.links = info.nNumberOfLinks;
+            CloseHandle(file);
+            return error;
+        }
         if (out.kind != FileKind::Link)
             return 0;
         // Where it leads: the end of the chain, when that is there.
@@ -104,10 +144,11 @@ public:
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(end, &info))
             out.leadsTo = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
-        wchar_t target[MAX_PATH];
-        const DWORD length = GetFinalPathNameByHandleW(end, target, MAX_PATH, FILE_NAME_NORMALIZED);
-        if (length > 0 && length < MAX_PATH)
-            out.target = utf8(std::wstring(target, length));
+        std::wstring target(GetFinalPathNameByHandleW(end, nullptr, 0, FILE_NAME_NORMALIZED), L'\0');
+        const DWORD length =
+            GetFinalPathNameByHandleW(end, target.data(), static_cast<DWORD>(target.size()), FILE_NAME_NORMALIZED);
+        if (length > 0 && length < target.size())
+            out.target = utf8(target.substr(0, length));
         CloseHandle(end);
         return 0;
     }
@@ -154,6 +195,7 @@ public:
             return lastError();
         out.kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
         out.readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+        out.links = info.nNumberOfLinks;
         return 0;
     }
     int read(Handle file, char* buffer, std::size_t size, std::size_t& got) override

@@ -1,15 +1,19 @@
 // How the table's pair is read and committed: a redo journal of fixed names, all inside the table's folder.
 //
-// A store, holding the folder's lock, writes and flushes `rec.txt~new` and `reco.txt~new` (each created new, so
-// only the player's own files can become the table), then creates the empty marker `pair~commit` and flushes the
-// folder: from that moment the new pair is the table. It renames each `~new` over its file, flushes the folder,
-// removes the marker and flushes again. A store that finds a marker first finishes those renames; one that stops
-// before its marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and
-// nothing is linked, so a moved folder, a strange path or a file system without hard links changes nothing.
+// A store, holding the folder's lock, flushes the folder, writes and flushes `rec.txt~new` and `reco.txt~new`
+// (each created new and with no other name, so only files a store made can become the table), flushes the folder
+// again, then creates the empty marker `pair~commit` and flushes the folder: from that moment the new pair is the
+// table. Each flush puts the names made before it on the disk first, so a disk that keeps names out of order never
+// keeps a marker beside one `~new` alone. It renames each `~new` over its file, flushes the folder, removes the
+// marker and flushes again. A store that finds a marker first finishes those renames; one that stops before its
+// marker is on the disk leaves the old pair, and takes away what it made. No file holds a path and nothing is
+// linked, so a moved folder, a strange path or a file system without hard links changes nothing.
 //
 // A read takes no lock and writes nothing: while the marker is there a file's `~new` stands in for it, and it
-// looks again until two looks agree, so a store running meanwhile cannot tear what it returns. The lock is tried
-// without waiting, for half a second at most: nothing another game does can hold the window still for longer.
+// looks again until two looks agree, so a store running meanwhile cannot tear what it returns; a table that
+// changes at every look reads as unreadable, never as one file of one store and one of another. The lock is
+// tried without waiting, for half a second at most: nothing another game does can hold the window still for
+// longer.
 #include "store/record_store.h"
 
 #include "store/record_files.h"
@@ -151,14 +155,21 @@ struct Item {
     friend bool operator==(const Item&, const Item&) = default;
 };
 
-// `helper`: a `~new` file, which counts only as a regular file of the player's. A file of the pair is read
+// A `~new` file is the store's only as a regular file of the player's with no other name: one linked to a file
+// elsewhere was never made by a store. (A file system that counts no names says 0.)
+bool storesHelper(const FileStatus& status)
+{
+    return status.kind == FileKind::Regular && status.ours && status.links <= 1;
+}
+
+// `helper`: a `~new` file, which counts only as one the store made. A file of the pair is read
 // through a link only to a regular file of the player's. `wanted`: whether to read it, or only to see it is there.
 Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool wanted)
 {
     FileStatus status;
     if (calls.status(folder, file, status) != 0)
         return {true, std::nullopt};
-    if (status.kind == FileKind::Missing || (helper && (status.kind != FileKind::Regular || !status.ours)))
+    if (status.kind == FileKind::Missing || (helper && !storesHelper(status)))
         return {};
     const bool link = status.kind == FileKind::Link;
     if (!wanted || (link ? status.leadsTo != FileKind::Regular || !status.leadsToOurs : status.kind != FileKind::Regular))
@@ -168,7 +179,9 @@ Item readFile(FileCalls& calls, Handle folder, FileName file, bool helper, bool 
         return {error != ENOENT, std::nullopt};  // gone since its status: a store moved it on meanwhile
     FileStatus opened;
     std::optional<std::string> bytes;
-    if (calls.statusOf(handle, opened) == 0 && opened.kind == FileKind::Regular && (opened.ours || !link))
+    // What was opened, which may have been put in place since its status.
+    if (calls.statusOf(handle, opened) == 0 &&
+        (helper ? storesHelper(opened) : opened.kind == FileKind::Regular && (opened.ours || !link)))
         bytes = firstLine(calls, handle);
     calls.close(handle);
     return {true, std::move(bytes)};
@@ -219,10 +232,12 @@ RecordStore::Snapshot RecordStore::settledLook(Handle folder, bool withName)
     for (int i = 1; i < kLooks; ++i) {
         Snapshot next = look(folder, withName);
         if (next == last)
-            break;
+            return last;
         last = std::move(next);
     }
-    return last;
+    // No two looks agreed: any one of them may hold one file of one pair and one of another. The table is there but
+    // unreadable, as a table whose files cannot be read.
+    return {{true, std::nullopt}, {true, std::nullopt}};
 }
 
 // One folder's pair: this access's folder when it holds either file, else the legacy one's.
@@ -338,7 +353,7 @@ RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
                 return refuse(newOf(kPair[i]), Kind::Leftover);
         }
         for (int i = 0; i < 2; ++i) {
-            if (marker.kind != FileKind::Regular || fresh[i].kind != FileKind::Regular)
+            if (marker.kind != FileKind::Regular || !storesHelper(fresh[i]))
                 continue;  // it stood in for nothing, and goes with the other leftovers
             if (auto refused = refusedAt(kPair[i], Kind::ForeignFile))
                 return refused;
@@ -373,7 +388,8 @@ RecordStore::write(std::int16_t level, std::string_view name, bool mustBeat)
         Snapshot now = settledLook(folder, true);
         if (!now.there() && !legacyFolder_.empty())
             now = readTable(legacyFolder_, true);
-        if (const Pair standing = pairOf(now); standing.level >= level)
+        // A reset's table holds no record: an OK replaces it whatever its level.
+        if (const Pair standing = pairOf(now); standing.level >= level && standing != Pair{kFreshLevel, {}})
             return Outdone{standing};
     }
     return commit(folder, folderPath, level, name);
@@ -403,9 +419,16 @@ RecordStore::commit(Handle folder, const std::string& folderPath, std::int16_t l
         return error != 0 ? error : closed;
     };
 
+    // A disk may keep any of the names not yet flushed, in any order. The first flush keeps a marker that an earlier
+    // store removed, stopped before its own flush, from standing beside one of this store's helpers; the second
+    // puts both helpers on the disk before the marker.
+    if (const int error = calls_.flushFolder(folder); error != 0)
+        return undo(FileName::Level, error);
     for (int i = 0; i < 2; ++i)
         if (const int error = writeWhole(newOf(kPair[i]), contents[i]); error != 0)
             return undo(kPair[i], error);
+    if (const int error = calls_.flushFolder(folder); error != 0)
+        return undo(FileName::Level, error);
     // The commit: the marker's name on the disk. One that is there but not known to be on the disk is taken back
     // with the rest, when it can be; when it cannot, it stands, and so does the new pair.
     int error = writeWhole(FileName::Marker, {});

@@ -68,7 +68,9 @@ public:
         friend bool operator==(const Pair&, const Pair&) = default;
     };
     std::int16_t readLevel();
-    Pair readPair();  // one whole pair: never one file of one store and one of another
+    // One whole pair: never one file of one store and one of another; while the pair changes at every look, a
+    // fresh table, as when the files cannot be read.
+    Pair readPair();
 
     // Replaces both files with one item and a line end each, or neither.
     std::optional<StoreFailure> store(std::int16_t level, std::string_view name);
@@ -78,7 +80,8 @@ public:
         Pair standing;
     };
     struct Stored {};
-    // Stores `level` and `name` only if `level` still beats the table's level, read again as the store begins.
+    // Stores `level` and `name` only if `level` still beats the table's level, read again as the store begins, or
+    // the table is what a reset leaves (level 1 and no name), which holds no record to keep.
     std::variant<Stored, Outdone, StoreFailure> storeRecord(std::int16_t level, std::string_view name);
 
     std::string path(std::string_view file) const;

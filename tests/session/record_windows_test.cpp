@@ -166,23 +166,28 @@ TEST(RecordEntry, AFailedWriteKeepsTheWindowUpWithTheName)
 
 struct Meanwhile {
     const char* what;
-    std::int16_t level;  // what another game stored while "Победа" was open for level 9
+    std::int16_t offered;  // the level "Победа" was opened for, over a table of one level less
+    std::int16_t level;    // and what another game stored while it was open
     std::string name;
     bool outdone;
 };
 
-TEST(RecordEntry, ARecordStoredMeanwhileIsNeverReplacedByALowerOrEqualOne)
+TEST(RecordEntry, ARecordStoredMeanwhileIsNeverReplacedByALowerOrEqualOneButAResetIs)
 {
     const Meanwhile cases[] = {
-        {"a higher record", 12, "Вера", true},
-        {"the same level", 9, "Вера", true},
-        {"a reset", 1, " ", false},
-        {"a lower record", 5, "Вера", false},
+        {"a higher record", 9, 12, "Вера", true},
+        {"the same level", 9, 9, "Вера", true},
+        {"a reset", 9, 1, " ", false},
+        {"a lower record", 9, 5, "Вера", false},
+        {"a reset, under a record of level -3", -3, 1, " ", false},
+        {"a record of level 1 with a name, under one of level 1", 1, 1, "Вера", true},
+        {"a record of level 1 with no name, as a reset leaves it", 1, 1, "", false},
     };
     for (const Meanwhile& c : cases) {
         SCOPED_TRACE(c.what);
         Tables t;
-        t.records.offerRecord(9);
+        ASSERT_EQ(t.files.recordStore().store(static_cast<std::int16_t>(c.offered - 1), "Аня"), std::nullopt);
+        t.records.offerRecord(c.offered);
         t.records.tabl.window->Text1.text = "Оля";
         RecordStore otherGame([&] { return t.files.folder().string(); });
         ASSERT_EQ(otherGame.store(c.level, c.name), std::nullopt);
@@ -195,13 +200,30 @@ TEST(RecordEntry, ARecordStoredMeanwhileIsNeverReplacedByALowerOrEqualOne)
             EXPECT_EQ(t.shell.boxes[0].style, BoxStyle::Information);
             EXPECT_EQ(t.shell.boxes[0].text, "Пока окно было открыто, в таблицу победителя записали уровень " +
                                                     std::to_string(c.level) + ", игрок «" + c.name +
-                                                    "». Ваш уровень 9 его не превышает и не записан.");
+                                                    "». Ваш уровень " + std::to_string(c.offered) +
+                                                    " его не превышает и не записан.");
         } else {
-            EXPECT_EQ(t.files.file("rec.txt"), "9\r\n");
+            EXPECT_EQ(t.files.file("rec.txt"), std::to_string(c.offered) + "\r\n");
             EXPECT_EQ(t.files.file("reco.txt"), "Оля\r\n");
             EXPECT_TRUE(t.shell.boxes.empty());
         }
     }
+}
+
+// The game's own reset while "Победа" waits: the reset stands until OK, which then stores over it.
+TEST(RecordEntry, AResetOfThisGameWhileTheWindowIsOpenIsReplacedByItsOk)
+{
+    Tables t;
+    ASSERT_EQ(t.files.recordStore().store(0, "Аня"), std::nullopt);
+    t.records.offerRecord(1);
+    t.records.tabl.window->Text1.text = "Оля";
+    t.records.resetTable();
+    EXPECT_TRUE(t.records.tabl.visible) << "the reset leaves «Победа» alone";
+    EXPECT_EQ(t.records.tabl.window->Label2.caption, "1");
+    EXPECT_EQ(t.files.recordStore().readPair(), (RecordStore::Pair{1, ""}));
+    t.records.storeRecord();
+    EXPECT_EQ(t.files.recordStore().readPair(), (RecordStore::Pair{1, "Оля"}));
+    EXPECT_TRUE(t.shell.boxes.empty()) << "no word of a better record";
 }
 
 TEST(RecordEntry, TheBoxOfAnOutdoneRecordFitsOnTheScreenWhateverTheNameStored)

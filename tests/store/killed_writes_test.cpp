@@ -1,6 +1,8 @@
-// The record stores killed at random moments: the next read finds the whole pair of one store, never a mix.
+// The record stores killed at random moments, and cut off by a power failure at every call on a disk that may
+// write names out of order: the next read finds the whole pair of one store, never a mix.
 #include "store/record_files.h"
 #include "store/record_store.h"
+#include "support/scratch_table.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,6 +149,213 @@ TEST_F(KilledWrites, LeaveEachFileWholeWithTheContentBeforeOrAfter)
               << " stores finished\n";
     EXPECT_EQ(leftovers, 0u) << "a store cleans up what a killed one left";
     EXPECT_GT(killedMidWrite, 0) << "no kill came during a write, so none tested one";
+}
+
+using Pair = RecordStore::Pair;
+using Folder = std::map<std::string, std::string>;  // each name in the table's folder, with its bytes
+
+// The disk under the real file calls, as a power cut may leave it: a disk that keeps every name change made before
+// the folder's last flush, and of those since, any, in any order; and of each file, the bytes of its last flush.
+class CutDisk final : public FileCalls {
+public:
+    CutDisk(FileCalls& under, const Folder& laid) : under_(under)
+    {
+        for (const auto& [name, bytes] : laid)
+            durable_[name] = live_[name] = fileWith(bytes, bytes);
+    }
+
+    // Every folder that a cut right after a call could leave, of the calls since the set was last cleared.
+    std::set<Folder> states;
+
+    int openFolder(const std::string& path, bool make, Handle& out) override
+    {
+        return cut(under_.openFolder(path, make, out));
+    }
+    int closeFolder(Handle folder) override { return cut(under_.closeFolder(folder)); }
+    int folderStatus(Handle folder, FolderStatus& out) override { return cut(under_.folderStatus(folder, out)); }
+    int status(Handle folder, FileName name, FileStatus& out) override { return cut(under_.status(folder, name, out)); }
+    int lock(Handle folder, Handle& out) override { return cut(under_.lock(folder, out)); }
+    int unlock(Handle lock) override { return cut(under_.unlock(lock)); }
+    int openToRead(Handle folder, FileName name, Handle& out) override
+    {
+        return cut(under_.openToRead(folder, name, out));
+    }
+    int statusOf(Handle file, FileStatus& out) override { return cut(under_.statusOf(file, out)); }
+    int read(Handle file, char* buffer, std::size_t size, std::size_t& got) override
+    {
+        return cut(under_.read(file, buffer, size, got));
+    }
+    int create(Handle folder, FileName name, Handle& out) override
+    {
+        const int error = under_.create(folder, name, out);
+        if (error == 0) {
+            open_[out] = fileWith({}, {});
+            change({Change::Create, std::string(nameOf(name)), {}, open_[out]});
+        }
+        return cut(error);
+    }
+    int write(Handle file, std::string_view bytes) override
+    {
+        const int error = under_.write(file, bytes);
+        if (error == 0 && open_.contains(file))
+            files_[open_[file]].written += bytes;
+        return cut(error);
+    }
+    int flush(Handle file) override
+    {
+        const int error = under_.flush(file);
+        if (error == 0 && open_.contains(file))
+            files_[open_[file]].flushed = files_[open_[file]].written;
+        return cut(error);
+    }
+    int close(Handle file) override
+    {
+        open_.erase(file);
+        return cut(under_.close(file));
+    }
+    int rename(Handle folder, FileName from, FileName to) override
+    {
+        const int error = under_.rename(folder, from, to);
+        if (error == 0)
+            change({Change::Rename, std::string(nameOf(from)), std::string(nameOf(to)), 0});
+        return cut(error);
+    }
+    int remove(Handle folder, FileName name) override
+    {
+        const int error = under_.remove(folder, name);
+        if (error == 0)
+            change({Change::Remove, std::string(nameOf(name)), {}, 0});
+        return cut(error);
+    }
+    int flushFolder(Handle folder) override
+    {
+        const int error = under_.flushFolder(folder);
+        if (error == 0) {
+            durable_ = live_;
+            pending_.clear();
+        }
+        return cut(error);
+    }
+
+private:
+    struct File {
+        std::string written, flushed;
+    };
+    using Names = std::map<std::string, std::size_t>;  // each name, with the file it names
+    struct Change {
+        enum { Create, Rename, Remove } what;
+        std::string name, to;
+        std::size_t file;
+        void apply(Names& names) const
+        {
+            if (what == Create)
+                names[name] = file;
+            else if (what == Rename && names.contains(name))
+                names[to] = names[name];
+            if (what != Create)
+                names.erase(name);
+        }
+    };
+
+    std::size_t fileWith(const std::string& written, const std::string& flushed)
+    {
+        files_.push_back({written, flushed});
+        return files_.size() - 1;
+    }
+    void change(const Change& c)
+    {
+        c.apply(live_);
+        pending_.push_back(c);
+    }
+    // The folders a cut right now could leave: the flushed names with any of the changes since, in their order.
+    int cut(int result)
+    {
+        for (std::size_t kept = 0; kept < (std::size_t{1} << pending_.size()); ++kept) {
+            Names names = durable_;
+            for (std::size_t i = 0; i < pending_.size(); ++i)
+                if (kept & (std::size_t{1} << i))
+                    pending_[i].apply(names);
+            Folder folder;
+            for (const auto& [name, file] : names)
+                folder[name] = files_[file].flushed;
+            states.insert(std::move(folder));
+        }
+        return result;
+    }
+
+    FileCalls& under_;
+    std::vector<File> files_;
+    Names durable_, live_;
+    std::vector<Change> pending_;
+    std::map<Handle, std::size_t> open_;
+};
+
+const Folder kOldPair{{"rec.txt", "4\r\n"}, {"reco.txt", "Аня\r\n"}};
+const Pair kOld{4, "Аня"}, kCommitted{9, "Борис"}, kNew{12, "Вера"};
+
+struct Cut {
+    const char* what;
+    Folder laid;
+    bool stoppedBeforeItsLastFlush;  // a store of kCommitted ran over `laid` and stopped before its last flush
+    Pair table;                      // what the table holds when the store under test begins
+};
+
+// A store cut off after any of its calls leaves a folder whose every name and byte a disk that keeps its names
+// out of order may have kept: each reads as the pair before the store or the pair it stores, never a mix.
+TEST(PowerCut, OnADiskThatKeepsAnyOfItsUnflushedNamesEveryFolderACutLeavesReadsAsAWholePair)
+{
+    Folder beforeRenames = kOldPair, betweenRenames{{"rec.txt", "9\r\n"}, {"reco.txt", "Аня\r\n"}};
+    for (Folder* committed : {&beforeRenames, &betweenRenames}) {
+        (*committed)["reco.txt~new"] = "Борис\r\n";
+        (*committed)["pair~commit"] = "";
+    }
+    beforeRenames["rec.txt~new"] = "9\r\n";
+    const Cut cuts[] = {
+        {"over the old pair", kOldPair, false, kOld},
+        {"finishing a store stopped before its renames", beforeRenames, false, kCommitted},
+        {"finishing a store stopped between its renames", betweenRenames, false, kCommitted},
+        {"after a store that removed its marker and stopped before its last flush", kOldPair, true, kCommitted},
+    };
+    std::size_t folders = 0;
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        testing::ScratchTable files;
+        for (const auto& [name, bytes] : c.laid)
+            files.put(name, bytes);
+        CutDisk disk(files.calls, c.laid);
+        RecordStore store([folder = files.folder().string()] { return folder; }, disk);
+        if (c.stoppedBeforeItsLastFlush) {
+            testing::ScratchTable probe;
+            for (const auto& [name, bytes] : c.laid)
+                probe.put(name, bytes);
+            ASSERT_EQ(probe.recordStore().store(9, "Борис"), std::nullopt);
+            const std::vector<std::string>& calls = probe.calls.made;
+            const auto lastFlush = std::find(calls.rbegin(), calls.rend(), "flushFolder");
+            ASSERT_NE(lastFlush, calls.rend());
+            files.calls.failAt = static_cast<int>(calls.rend() - lastFlush - 1);  // as if never made
+            ASSERT_EQ(store.store(9, "Борис"), std::nullopt);
+            files.calls.failAt = -1;
+        }
+        disk.states.clear();
+        ASSERT_EQ(store.store(12, "Вера"), std::nullopt);
+        EXPECT_EQ(store.readPair(), kNew);
+        for (const Folder& state : disk.states) {
+            std::string names;
+            for (const auto& [name, bytes] : state)
+                names += " " + name;
+            SCOPED_TRACE("the folder a cut left:" + names);
+            testing::ScratchTable replayed;
+            for (const auto& [name, bytes] : state)
+                replayed.put(name, bytes);
+            const Pair pair = replayed.recordStore().readPair();
+            EXPECT_TRUE(pair == c.table || pair == kNew) << pair;
+            EXPECT_EQ(replayed.recordStore().store(3, "Гоша"), std::nullopt) << "the next store goes through";
+            EXPECT_EQ(replayed.recordStore().readPair(), (Pair{3, "Гоша"}));
+            EXPECT_EQ(replayed.inFolder(), (std::vector<std::string>{"rec.txt", "reco.txt"}));
+        }
+        folders += disk.states.size();
+    }
+    std::cout << folders << " folders a cut could leave, each read and stored over\n";
 }
 
 }  // namespace

@@ -195,6 +195,13 @@ TEST(StoreOnDisk, NoPlantedFileOrLinkLeadsAReadOrAStoreOutOfTheFolder)
              d.files.put("pair~commit", "");
          },
          false, kOld, nullptr, {}, false},
+        {"helpers hard-linked to a file of the player's outside, beside a marker",
+         [](Disk& d, const fs::path& sentinel) {
+             fs::create_hard_link(sentinel, d.at("rec.txt~new"));
+             fs::create_hard_link(sentinel, d.at("reco.txt~new"));
+             d.files.put("pair~commit", "");
+         },
+         false, kOld, nullptr, {}, false},
         {"helpers of the player's left without a marker", [](Disk& d, const fs::path&) { helpersOfAStoreOf99(d); },
          false, kOld, nullptr, {}, false},
         {"the level file a link to a file outside",

@@ -138,6 +138,25 @@ TEST(StoreFaults, EachCallOfAReadFailingOnceStillReadsTheWholePair)
     }
 }
 
+// Another program rewrites both files, each whole, before every open: no two looks ever see the same pair, and
+// each look finds the level of one pair and the name of the next.
+TEST(StoreFaults, APairThatChangesAtEveryLookReadsAsAFreshTableNeverAsAPairThatNeverWas)
+{
+    Table t(kStarts[0]);
+    int rewrites = 0;
+    t.files.calls.before = [&](const std::string& call) {
+        if (call.starts_with("openToRead")) {
+            ++rewrites;
+            t.files.put("rec.txt", std::to_string(100 + rewrites) + "\r\n");
+            t.files.put("reco.txt", "P" + std::to_string(100 + rewrites) + "\r\n");
+        }
+    };
+    EXPECT_EQ(t.store.readPair(), (Pair{kFreshLevel, ""}));
+    EXPECT_EQ(t.store.readLevel(), kFreshLevel);
+    EXPECT_GT(rewrites, 2) << "the pair changed at every look";
+    EXPECT_EQ(t.files.inFolder(), kJustThePair) << "a read writes nothing";
+}
+
 struct Cause {
     int error;
     Kind kind;
@@ -160,11 +179,12 @@ TEST(StoreFaults, EachCauseIsToldAsItsOwnKind)
         {EBUSY, Kind::InUseByAnotherProgram},
         {EIO, Kind::CallFailed},
     };
-    for (const char* step : {"create rec.txt~new", "write", "flush"}) {
+    const Names calls = callsOfAStore(kStarts[0]).names;
+    for (const char* step : {"flushFolder", "create rec.txt~new", "write", "flush"}) {
         for (const Cause& c : causes) {
             SCOPED_TRACE(std::string(step) + " failing with " + std::to_string(c.error));
             Table t(kStarts[0]);
-            t.files.calls.failOn = step;
+            t.files.calls.failAt = static_cast<int>(std::find(calls.begin(), calls.end(), step) - calls.begin());
             t.files.calls.failWith = c.error;
             const auto failure = storeNew(t.store);
             ASSERT_TRUE(failure);

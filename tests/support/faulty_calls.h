@@ -1,10 +1,11 @@
 // The system's file calls with a fault where a test wants one: a call that fails with a chosen error instead of
-// running, or the process killed or stopped right after a call.
+// running, the process killed or stopped right after a call, or another program's doing just before one.
 #pragma once
 
 #include "store/file_calls.h"
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
     int killAt = -1;                // the call after which the process is killed
     int stopAt = -1;                // the call after which the process stops (SIGSTOP) until it is let go on
     std::vector<std::string> made;  // every call so far, by name: "create rec.txt~new", "write", …
+    std::function<void(const std::string& call)> before;  // what another program does before each call, by name
 
     int openFolder(const std::string& path, bool make, Handle& out) override
     {
@@ -94,6 +96,8 @@ private:
     int call(std::string name, F&& run)
     {
         const int index = static_cast<int>(made.size());
+        if (before)
+            before(name);
         made.push_back(std::move(name));
         if (index == failAt || (!failOn.empty() && made.back().starts_with(failOn))) {
             failOn.clear();

@@ -1,6 +1,7 @@
 // The Win32 platform's record store on real files: the ANSI code page both ways and UTF-8 for names it cannot hold,
 // the folder made on first store, the old table in "C:\windows\system" read while the new folder lacks the pair, a
-// read-only file, and the lock file held by another program.
+// read-only file, the lock file held by another program, a helper file hard-linked elsewhere, and a folder deeper
+// than a plain path can name.
 #include "core/text.h"
 #include "window/win32/platform.h"
 
@@ -17,6 +18,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder as Windows names it past MAX_PATH, for the test's own look at what the store left there.
+std::wstring beyondMaxPath(const std::wstring& absolute) { return L"\\\\?\\" + absolute; }
+
+// `folder` and all it holds, however deep: std::filesystem stops at MAX_PATH.
+void removeAll(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((beyondMaxPath(folder) + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName, path = folder + L"\\" + name;
+            if (name == L"." || name == L"..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeAll(path);
+            SetFileAttributesW(beyondMaxPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(beyondMaxPath(path).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(beyondMaxPath(folder).c_str());
+}
+
 class Win32Files : public ::testing::Test {
 protected:
     Win32Files()
@@ -25,10 +49,10 @@ protected:
         GetTempPathW(MAX_PATH, temp);
         root = fs::path(temp) / ("trempal-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        removeAll(root.wstring());
         fs::create_directories(root / "system");
     }
-    ~Win32Files() override { fs::remove_all(root); }
+    ~Win32Files() override { removeAll(root.wstring()); }
 
     Win32Platform platform(UINT codePage) { return {folder().wstring(), (root / "system").wstring(), codePage}; }
     fs::path folder() const { return root / L"Пользователь" / "trempal"; }
@@ -175,6 +199,23 @@ TEST_F(Win32Files, AReadOnlyFileIsNotReplacedAndNothingIsLeftBehind)
     EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt) << "writable again, the next store goes through";
 }
 
+// A helper file hard-linked to a file of the player's outside the folder is none a store made.
+TEST_F(Win32Files, AHelperHardLinkedToAFileOutsideIsNeitherReadNorTakenAsTheTable)
+{
+    Win32Platform files = platform(1251);
+    ASSERT_EQ(files.recordStore().store(4, "Аня"), std::nullopt);
+    const fs::path precious = root / "precious.txt";
+    put(precious, "7\r\n");
+    for (const wchar_t* helper : {L"rec.txt~new", L"reco.txt~new"})
+        ASSERT_TRUE(CreateHardLinkW((folder() / helper).c_str(), precious.c_str(), nullptr)) << GetLastError();
+    put(folder() / "pair~commit", "");
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{4, "Аня"}));
+    EXPECT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
+    EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{9, "Борис"}));
+    EXPECT_THAT(filesInFolder(), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+    EXPECT_EQ(bytes(precious), "7\r\n");
+}
+
 // hold_file.exe, beside this test, holding a file until it is let go.
 class OtherProgram {
 public:
@@ -252,6 +293,64 @@ TEST_F(Win32Files, AFileSavedAsUtf8ReadsAsItsText)
     Win32Platform files = platform(1251);
     put(folder() / "reco.txt", "\xEF\xBB\xBF  Маша\r\n");
     EXPECT_EQ(files.recordStore().readPair().name, "Маша");
+}
+
+std::vector<std::string> namesIn(const std::wstring& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((beyondMaxPath(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return {"(no folder)"};
+    do
+        if (std::wstring_view(found.cFileName) != L"." && std::wstring_view(found.cFileName) != L"..")
+            names.push_back(utf8(found.cFileName));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct DeepFolder {
+    const char* what;
+    std::wstring folder;  // as the player's profile names it
+};
+
+// A deep profile folder, past the 260 characters of a plain Windows path: written with forward slashes and a step
+// back, too, as a variable may hold it.
+TEST_F(Win32Files, AFolderPathBeyond260CharactersHoldsAWholePairLikeAnyOther)
+{
+    std::wstring deep = root.wstring();
+    while (deep.size() < 400)
+        deep += L"\\" + std::wstring(50, L'д');
+    std::wstring slashed = deep;
+    std::replace(slashed.begin(), slashed.end(), L'\\', L'/');
+    const std::wstring folder = deep + L"\\trempal";
+    const DeepFolder cases[] = {
+        {"as it is", folder},
+        {"with forward slashes and a step back", slashed + L"/away/../trempal"},
+    };
+    for (const DeepFolder& c : cases) {
+        SCOPED_TRACE(c.what);
+        Win32Platform files(c.folder, (root / "system").wstring(), 1251);
+        Win32Platform there(folder, (root / "system").wstring(), 1251);
+        ASSERT_EQ(files.recordStore().store(9, "Борис"), std::nullopt);
+        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{9, "Борис"}));
+        EXPECT_EQ(there.recordStore().readPair(), (RecordStore::Pair{9, "Борис"})) << "in the folder the path names";
+
+        // A store that committed and stopped before its renames is finished there by the next one.
+        const std::pair<const wchar_t*, const char*> committed[] = {
+            {L"rec.txt~new", "12\r\n"}, {L"reco.txt~new", "\xC2\xE5\xF0\xE0\r\n"}, {L"pair~commit", ""}};
+        for (const auto& [name, bytes] : committed)
+            std::ofstream(fs::path(beyondMaxPath(folder) + L"\\" + name), std::ios::binary) << bytes;
+        EXPECT_EQ(files.recordStore().readPair(), (RecordStore::Pair{12, "Вера"}));
+        EXPECT_EQ(files.recordStore().store(13, "Гоша"), std::nullopt);
+        EXPECT_EQ(there.recordStore().readPair(), (RecordStore::Pair{13, "Гоша"}));
+        EXPECT_THAT(namesIn(folder), ::testing::ElementsAre("rec.txt", "reco.txt", "trempal.lock"));
+        EXPECT_EQ(files.recordStore().path("rec.txt"), utf8(c.folder) + "\\rec.txt") << "told as the profile names it";
+        EXPECT_THAT(namesIn(deep), ::testing::ElementsAre("trempal")) << "nothing made on the way";
+        removeAll(folder);
+    }
 }
 
 TEST_F(Win32Files, ThePlayerSeesThePathOfTheFileInTheUserFolder)
