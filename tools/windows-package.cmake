@@ -1,6 +1,7 @@
 # Builds the Windows packages of trempal.exe: trempal-VERSION-x64.msi, with wixl and msibuild, and
 # trempal-VERSION-x64.zip, the program with its licence and readme for players who do not install.
-# Usage: cmake -DEXE=trempal.exe -DVERSION=2.0 -DOUT=folder [-DWIXL=wixl -DMSIBUILD=msibuild] -P windows-package.cmake
+# Usage: cmake -DEXE=trempal.exe -DVERSION=2.0 -DOUT=folder [-DWIXL=wixl -DMSIBUILD=msibuild -DMSIINFO=msiinfo]
+#        -P windows-package.cmake
 cmake_minimum_required(VERSION 3.24)
 foreach(arg EXE VERSION OUT)
   if(NOT DEFINED ${arg})
@@ -12,6 +13,9 @@ if(NOT DEFINED WIXL)
 endif()
 if(NOT DEFINED MSIBUILD)
   set(MSIBUILD msibuild)
+endif()
+if(NOT DEFINED MSIINFO)
+  set(MSIINFO msiinfo)
 endif()
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
@@ -61,8 +65,19 @@ file(REMOVE "${OUT}/${name}.msi")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env WINDOWS_LANGUAGE=ru
                         ${WIXL} --arch x64 --output "${OUT}/${name}.msi" "${OUT}/${name}.wxs"
                 WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
-file(WRITE "${OUT}/codepage/_ForceCodepage.idt" "\r\n\r\n1251\t_ForceCodepage\r\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env WINDOWS_LANGUAGE=ru
-                        ${MSIBUILD} "${OUT}/${name}.msi" -i "${OUT}/codepage/_ForceCodepage.idt"
+# wixl writes a value of HKMU (HKLM for an install for every user, HKCU for one for the player alone) with the
+# root 4, which Windows Installer does not know; HKMU is -1.
+execute_process(COMMAND ${MSIINFO} export "${OUT}/${name}.msi" Registry OUTPUT_VARIABLE registry
                 COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE "\n([^\t\r\n]+)\t4\t" "\n\\1\t-1\t" registry "${registry}")
+if(NOT registry MATCHES "\t-1\t")
+  message(FATAL_ERROR "windows-package: the package writes no value of HKMU")
+endif()
+file(WRITE "${OUT}/tables/_ForceCodepage.idt" "\r\n\r\n1251\t_ForceCodepage\r\n")
+file(WRITE "${OUT}/tables/Registry.idt" "${registry}")
+foreach(table _ForceCodepage Registry)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env WINDOWS_LANGUAGE=ru
+                          ${MSIBUILD} "${OUT}/${name}.msi" -i "${OUT}/tables/${table}.idt"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 message(STATUS "Windows packages: ${OUT}/${name}.msi, ${OUT}/${name}.zip")

@@ -8,7 +8,7 @@ set -euo pipefail
 mode=$1 msi=$2 exe=$3 package_script=$4
 
 skip() { echo "SKIP: $*"; exit 77; }
-[ -n "$msi" ] || skip "no package: wixl or msibuild is not installed (tools/install-deps windows installs them)"
+[ -n "$msi" ] || skip "no package: wixl or msitools is not installed (tools/install-deps windows installs them)"
 for tool in wine wineserver Xvfb xdotool msiinfo strings; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/install-deps windows installs it)"
 done
@@ -146,6 +146,7 @@ snapshot() {
         find "$folder" -printf '%p %s %T@\n' 2>&1 | sort || true
         find "$user_menu" "$machine_menu" "$c/windows/Installer" -type f -exec sha256sum {} + 2>&1 | sort || true
         entry "$product"
+        key "HKLM\\Software\\trempal"
         key "HKCU\\Software\\trempal"
     } >"$1"
 }
@@ -170,7 +171,10 @@ closed() {
 start_game() { wine "$folder/trempal.exe" >"$work/game.log" 2>&1 & game=$!; }
 end_game() {
     xdotool key ctrl+q
-    for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || { wait "$game" 2>/dev/null || true; game=""; return 0; }; sleep 0.1; done
+    for _ in $(seq 100); do
+        kill -0 "$game" 2>/dev/null || { wait "$game" 2>/dev/null || true; game=""; return 0; }
+        sleep 0.1
+    done
     return 1
 }
 refused() { ! msiexec /i "$1"; }
@@ -182,7 +186,12 @@ mkdir -p "$table"
 printf -- '-1\r\n' >"$table/rec.txt"
 
 if [ "$mode" = machine ]; then
+    # The player's own registry, which the player can write, names another folder: an install for every user
+    # takes its folder from nothing there.
+    wine reg add 'HKCU\Software\trempal' /v InstallFolder /d 'C:\chosen\' /f >/dev/null 2>&1
     check "a quiet per-machine install succeeds" msiexec /i "$msi"
+    check "it went to Program Files and not where the player's registry says" [ ! -e "$c/chosen" ]
+    wine reg delete 'HKCU\Software\trempal' /f >/dev/null 2>&1
 else
     check "a quiet per-user install succeeds" msiexec /i "$msi" MSIINSTALLPERUSER=1
     check "nothing went to Program Files" [ ! -e "$c/Program Files/Тремпаль" ]
@@ -235,7 +244,7 @@ fi
 
 check "msiexec /x removes the game" msiexec /x "$msi"
 check "the program, the shortcut and the entry are gone" gone "$product"
-check "the remembered install folder is gone" [ -z "$(key 'HKCU\Software\trempal')" ]
+check "the remembered install folder is gone" [ -z "$(key 'HKLM\Software\trempal')$(key 'HKCU\Software\trempal')" ]
 check "the table is as the game left it, byte for byte" table_kept
 
 [ "$failures" -eq 0 ]

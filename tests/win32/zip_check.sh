@@ -4,8 +4,9 @@
 # Usage: zip_check.sh PACKAGE.zip TREMPAL.EXE LICENSE    (exits 77, a skip, when the zip or unzip is missing)
 set -u
 zip=$1 exe=$2 licence=$3
-[ -n "$zip" ] || { echo "SKIP: no zip: wixl or msibuild is not installed (tools/install-deps windows installs them)"; exit 77; }
-command -v unzip >/dev/null 2>&1 || { echo "SKIP: unzip is not installed (tools/install-deps windows installs it)"; exit 77; }
+skip() { echo "SKIP: $* (tools/install-deps windows installs it)"; exit 77; }
+[ -n "$zip" ] || skip "no zip: wixl or msitools is not installed"
+command -v unzip >/dev/null 2>&1 || skip "unzip is not installed"
 
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
