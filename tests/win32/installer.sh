@@ -130,7 +130,9 @@ installed() {
         cmp -s "$folder/trempal.exe" "$exe"
 }
 gone() { [ ! -e "$folder" ] && [ -z "$(shortcuts)" ] && [ -z "$(entry "$1")" ]; }
-the_entry_is() {  # the_entry_is PRODUCT VERSION: the name, version, publisher and icon Add or Remove Programs shows
+# the_entry_is PRODUCT VERSION: the name, version, publisher and icon Add or Remove Programs shows; Wine 8 writes
+# no DisplayIcon, and keeps every product's icon where Windows keeps a per-machine one's.
+the_entry_is() {
     local icon
     icon=$(value "HKLM\\Software\\Classes\\Installer\\Products\\$(packed "$1")" ProductIcon)
     [ "$(entry_value "$1" DisplayName)" = "Тремпаль" ] && [ "$(entry_value "$1" DisplayVersion)" = "$2" ] &&
