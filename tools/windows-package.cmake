@@ -56,7 +56,9 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${OUT}/${name}.zip" --format
                         trempal.exe LICENSE.txt README.txt
                 WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
 
-# wixl finds its sources by relative paths only, and takes no Cyrillic in a -D value: everything is written in.
+# wixl finds its sources by relative paths only (the icon among them, which the zip does not hold), and takes no
+# Cyrillic in a -D value: everything is written in.
+file(COPY_FILE "${source}/assets/trempal.ico" "${stage}/trempal.ico")
 configure_file("${source}/data/windows/trempal.wxs.in" "${OUT}/${name}.wxs" @ONLY)
 file(REMOVE "${OUT}/${name}.msi")
 # wixl and msibuild read and write the package's strings in the code page of WINDOWS_LANGUAGE (1252 otherwise, where

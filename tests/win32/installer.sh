@@ -3,9 +3,10 @@
 # for every user, stores a table with the installed game, installs again, upgrades to a higher version built here
 # from the same sources, refuses the older one and removes the game; `user` does the same for the player alone.
 # Each run has a Wine prefix, a Wine server and an Xvfb of its own, and leaves none of them behind.
-# Usage: installer.sh machine|user PACKAGE.msi TREMPAL.EXE PACKAGE_SCRIPT    (exits 77, a skip, when a tool is missing)
+# Usage: installer.sh machine|user PACKAGE.msi TREMPAL.EXE PACKAGE_SCRIPT TREMPAL.ICO
+# (exits 77, a skip, when a tool is missing)
 set -euo pipefail
-mode=$1 msi=$2 exe=$3 package_script=$4
+mode=$1 msi=$2 exe=$3 package_script=$4 icon=$5
 
 skip() { echo "SKIP: $*"; exit 77; }
 [ -n "$msi" ] || skip "no package: wixl or msitools is not installed (tools/install-deps windows installs them)"
@@ -66,7 +67,7 @@ profile="$c/users/$user/AppData"
 case $mode in
     machine) folder="$c/Program Files/Тремпаль" ;;
     user) folder="$profile/Local/Programs/Тремпаль" ;;
-    *) echo "usage: installer.sh machine|user PACKAGE.msi TREMPAL.EXE PACKAGE_SCRIPT"; exit 2 ;;
+    *) echo "usage: installer.sh machine|user PACKAGE.msi TREMPAL.EXE PACKAGE_SCRIPT TREMPAL.ICO"; exit 2 ;;
 esac
 user_menu="$profile/Roaming/Microsoft/Windows/Start Menu/Programs"
 machine_menu="$c/ProgramData/Microsoft/Windows/Start Menu/Programs"
@@ -115,13 +116,14 @@ shortcuts() {
     [ -z "$found" ] || echo "$found"
 }
 utf16_hex() { printf '%s' "$1" | iconv -t UTF-16LE | od -An -tx1 | tr -d ' \n'; }
-# The shortcut starts trempal.exe in the install folder and shows the icon the package installed with the product.
+# The shortcut starts trempal.exe in the install folder and shows the program's icon, which the package installed
+# with the product.
 shortcut_is_the_games() {
     local lnk=$1 product=$2 hex
     hex=$(od -An -tx1 "$lnk" | tr -d ' \n')
     [[ $hex == *"$(utf16_hex Тремпаль)"* ]] && strings -el "$lnk" | grep -qx 'trempal.exe' &&
-        strings -el "$lnk" | grep -qF "C:\\windows\\Installer\\$product\\trempal.exe" &&
-        cmp -s "$c/windows/Installer/$product/trempal.exe" "$exe"
+        strings -el "$lnk" | grep -qF "C:\\windows\\Installer\\$product\\trempal.ico" &&
+        cmp -s "$c/windows/Installer/$product/trempal.ico" "$icon"
 }
 
 # The install folder holds the program that was built, its licence and readme, and nothing else.
@@ -133,11 +135,11 @@ gone() { [ ! -e "$folder" ] && [ -z "$(shortcuts)" ] && [ -z "$(entry "$1")" ]; 
 # the_entry_is PRODUCT VERSION: the name, version, publisher and icon Add or Remove Programs shows; Wine 8 writes
 # no DisplayIcon, and keeps every product's icon where Windows keeps a per-machine one's.
 the_entry_is() {
-    local icon
-    icon=$(value "HKLM\\Software\\Classes\\Installer\\Products\\$(packed "$1")" ProductIcon)
+    local product_icon
+    product_icon=$(value "HKLM\\Software\\Classes\\Installer\\Products\\$(packed "$1")" ProductIcon)
     [ "$(entry_value "$1" DisplayName)" = "Тремпаль" ] && [ "$(entry_value "$1" DisplayVersion)" = "$2" ] &&
         [ -n "$publisher" ] && [ "$(entry_value "$1" Publisher)" = "$publisher" ] &&
-        [ "$icon" = "C:\\windows\\Installer\\$1\\trempal.exe" ]
+        [ "$product_icon" = "C:\\windows\\Installer\\$1\\trempal.ico" ]
 }
 one_shortcut() { [ "$(shortcuts | wc -l)" -eq 1 ] && shortcut_is_the_games "$(shortcuts)" "$1"; }
 # What an install leaves, for "installing again changes nothing": the program's files with their times, so none is
