@@ -44,7 +44,8 @@ protected:
         address.sun_family = AF_UNIX;
         const std::string path = runtime + "/wayland-answers";
         std::strcpy(address.sun_path, path.c_str());
-        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 4) != 0)
+        // Nothing accepts, so every knock stays queued: room for each case's, or a knock would wait for ever.
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 64) != 0)
             ADD_FAILURE() << "no listening socket at " << path;
     }
     ~Environment() override
@@ -123,6 +124,17 @@ TEST_F(Desktops, AReasonOnlyWhenNoDisplayThatQtCanUseAnswersAndEachAloneAskedFor
         {"neither answers", {}, silent, "wayland-gone", true, "", "DISPLAY=" + silent + ", WAYLAND_DISPLAY=wayland-gone"},
         {"Wayland alone, and Qt without its plugin", {}, {}, "wayland-answers", false, "", "qt6-wayland"},
         {"a silent X beside Wayland, and no plugin", {}, silent, "wayland-answers", false, "", "qt6-wayland"},
+        {"Wayland forced, and no plugin", "wayland", {}, "wayland-answers", false, "", "QT_QPA_PLATFORM=wayland"},
+        {"Wayland forced with an option, and no plugin", "wayland-egl:opt", silent, {}, false, "", "qt6-wayland"},
+        {"Wayland forced twice over, and no plugin", "wayland;wayland-egl", {}, {}, false, "", "qt6-wayland"},
+        {"Wayland forced before a silent X, and no plugin", "wayland;xcb", silent, {}, false, "", "qt6-wayland"},
+        {"Wayland forced with its plugin and a compositor", "wayland", {}, "wayland-answers", true, "", ""},
+        {"Wayland forced, and no compositor", "wayland", {}, "wayland-gone", true, "", "QT_QPA_PLATFORM=wayland"},
+        {"Wayland forced, and its default socket not there", "wayland", silent, {}, true, "", "WAYLAND_DISPLAY="},
+        {"X forced, and no X server", "xcb", silent, "wayland-answers", true, "", "DISPLAY=" + silent},
+        {"X forced, and no display named", "xcb", {}, {}, true, "", "QT_QPA_PLATFORM=xcb"},
+        {"a platform the game cannot knock on: Qt's to check", "vnc", {}, {}, false, "", ""},
+        {"a list that ends in one: Qt's to check", "xcb;minimal", silent, {}, false, "", ""},
     });
 }
 
@@ -137,6 +149,8 @@ TEST_F(Desktops, WithAnXServerAnsweringTheGameStartsOnXUnlessWaylandAnswersWithQ
         {"X beside a silent Wayland", {}, live, "wayland-gone", true, "xcb", ""},
         {"X beside Wayland, and no plugin", {}, live, "wayland-answers", false, "xcb", ""},
         {"X beside Wayland with its plugin: the desktop's choice", {}, live, "wayland-answers", true, "", ""},
+        {"X forced", "xcb", live, {}, false, "", ""},
+        {"Wayland forced before X, and no plugin: Qt tries X", "wayland;xcb", live, "wayland-answers", false, "", ""},
     });
 }
 

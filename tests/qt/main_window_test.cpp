@@ -3,7 +3,9 @@
 #include "support/qt_game.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QProcess>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +13,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace trempal {
 namespace {
@@ -151,6 +157,45 @@ TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
     everyLabel(*winnerView(), WinnerViewWindow{});
     fits(recordEntry()->widget(RecordEntryControl::Label2), "88");
     fits(winnerView()->widget(WinnerViewControl::Label2), "88");
+}
+
+// The font families in the packages that the game's Debian package depends on by name (data/depends), as this
+// machine has them installed.
+std::set<QString> familiesOfThePackagesDependedOn()
+{
+    std::set<QString> families;
+    std::ifstream list(TREMPAL_RUN_TIME_PACKAGES);
+    for (std::string package; std::getline(list, package);) {
+        if (package.empty() || package.starts_with('#'))
+            continue;
+        QProcess files;
+        files.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), QString::fromStdString(package)});
+        files.waitForFinished();
+        for (const QString& file : QString::fromLocal8Bit(files.readAllStandardOutput()).split('\n'))
+            if (file.endsWith(QStringLiteral(".ttf")) || file.endsWith(QStringLiteral(".otf")))
+                for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)))
+                    families.insert(family);
+    }
+    return families;
+}
+
+// The captions and the menus are drawn in fonts that the package brings, not in whatever a bare system has.
+TEST_F(Window, EveryTextIsDrawnInAFontOfAPackageThePackageDependsOn)
+{
+    if (QProcess::execute(QStringLiteral("dpkg-query"), {QStringLiteral("--version")}) != 0)
+        GTEST_SKIP() << "no dpkg-query to list the packages' fonts";
+    const std::set<QString> brought = familiesOfThePackagesDependedOn();
+    ASSERT_FALSE(brought.empty()) << "no fonts in the packages of " << TREMPAL_RUN_TIME_PACKAGES;
+    const auto drawnIn = [&](const QFont& font, const char* what) {
+        const QString family = QFontInfo(font).family();
+        EXPECT_TRUE(brought.contains(family)) << what << " is drawn in " << family.toStdString();
+    };
+    drawnIn(window().menuBar()->font(), "the menu bar");
+    for (QAction* top : window().menuBar()->actions())
+        drawnIn(top->menu()->font(), "a menu");
+    drawnIn(QApplication::font("QMessageBox"), "a message box");
+    for (QLabel* label : gameForm().findChildren<QLabel*>())
+        drawnIn(label->font(), "a label");
 }
 
 TEST_F(Window, ArrowsStepTheSmileyAndF2StartsANewGame)

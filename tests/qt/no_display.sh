@@ -1,6 +1,7 @@
 #!/bin/sh
-# The game started from a text console: no display at all, then a display named with no server behind it. Each
-# time one line on standard error naming the variable, exit status 1, and never Qt's abort.
+# The game started from a text console: no display at all, a display named with no server behind it, and a
+# platform forced to X or Wayland with neither there. Each time one line on standard error naming the variable,
+# exit status 1, and never Qt's abort.
 # Usage: no_display.sh TREMPAL
 set -u
 trempal=$1
@@ -29,4 +30,6 @@ while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); d
 
 run "no display" "neither DISPLAY nor WAYLAND_DISPLAY"
 run "a display with no server" "DISPLAY=:$n" DISPLAY=":$n"
+run "X forced with no display" "QT_QPA_PLATFORM=xcb" QT_QPA_PLATFORM=xcb
+run "Wayland forced with no compositor" "QT_QPA_PLATFORM=wayland" QT_QPA_PLATFORM=wayland DISPLAY=":$n"
 [ "$failures" -eq 0 ]

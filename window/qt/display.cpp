@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -63,6 +64,45 @@ bool waylandPlugin(const std::vector<std::string>& folders)
     return false;
 }
 
+// QT_QPA_PLATFORM lists the platforms Qt tries in turn, each a name with its options after a colon.
+std::vector<std::string> forcedPlatforms(const std::string& forced)
+{
+    std::vector<std::string> names;
+    std::istringstream list(forced);
+    for (std::string name; std::getline(list, name, ';');)
+        if (!name.empty())
+            names.push_back(name.substr(0, name.find(':')));
+    return names;
+}
+
+// A platform the player has forced is Qt's to start, unless every one listed is X or Wayland, which the game can
+// knock on, and none of them answers: Qt would abort there. Any other platform is Qt's to check.
+Desktop forcedDesktop(const std::string& forced, const std::string& x, const std::string& wayland,
+                      const std::vector<std::string>& pluginFolders)
+{
+    const std::vector<std::string> names = forcedPlatforms(forced);
+    const auto isWayland = [](const std::string& name) { return name.starts_with("wayland"); };
+    if (names.empty() || !std::ranges::all_of(names, [&](const std::string& n) { return n == "xcb" || isWayland(n); }))
+        return {};
+    const bool waylandListed = std::ranges::any_of(names, isWayland);
+    const bool plugin = waylandListed && waylandPlugin(pluginFolders);
+    for (const std::string& name : names) {
+        // Qt's Wayland client knocks on wayland-0 when WAYLAND_DISPLAY is not set.
+        if (isWayland(name) ? plugin && waylandAnswers(wayland.empty() ? "wayland-0" : wayland)
+                            : !x.empty() && xAnswers(x))
+            return {};
+    }
+    if (waylandListed && !plugin)
+        return {{}, "Тремпаль не может открыть окно: QT_QPA_PLATFORM=" + forced +
+                        " требует Wayland, а модуля Qt для Wayland нет; установите пакет qt6-wayland. Trempal "
+                        "cannot open its window: QT_QPA_PLATFORM=" + forced +
+                        " asks for Wayland, and Qt has no Wayland plugin; install the package qt6-wayland."};
+    const std::string named = "DISPLAY=" + x + ", WAYLAND_DISPLAY=" + wayland;
+    return {{}, "Тремпалю нужен графический рабочий стол, а ни один дисплей, которого требует QT_QPA_PLATFORM=" +
+                    forced + ", недоступен (" + named + "). Trempal needs a graphical desktop, and no display that "
+                    "QT_QPA_PLATFORM=" + forced + " asks for can be reached (" + named + ")."};
+}
+
 }  // namespace
 
 std::vector<std::string> platformPluginFolders()
@@ -80,10 +120,10 @@ std::vector<std::string> platformPluginFolders()
 
 Desktop findDesktop(const std::vector<std::string>& pluginFolders)
 {
-    if (!variable("QT_QPA_PLATFORM").empty())
-        return {};
     const std::string x = variable("DISPLAY");
     const std::string wayland = variable("WAYLAND_DISPLAY");
+    if (const std::string forced = variable("QT_QPA_PLATFORM"); !forced.empty())
+        return forcedDesktop(forced, x, wayland, pluginFolders);
     if (x.empty() && wayland.empty())
         return {{}, "Тремпалю нужен графический рабочий стол, а не задана ни переменная DISPLAY, ни WAYLAND_DISPLAY. "
                     "Trempal needs a graphical desktop, and neither DISPLAY nor WAYLAND_DISPLAY is set."};
