@@ -17,4 +17,22 @@ std::array<ControlValue, 6> controls(const RecordEntryWindow& w)
 
 std::array<ControlValue, 4> controls(const WinnerViewWindow& w) { return {&w.Label1, &w.Label2, &w.Label3, &w.Command1}; }
 
+std::string shownLine(std::span<const ControlValue> values)
+{
+    std::string line;
+    for (const ControlValue& value : values) {
+        const auto* label = std::get_if<const Label*>(&value);
+        if (!label || !(*label)->visible)
+            continue;
+        const std::string& caption = (*label)->caption;
+        const auto first = caption.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        if (!line.empty())
+            line += ' ';
+        line += caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+    }
+    return line;
+}
+
 }  // namespace trempal

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -74,5 +75,10 @@ struct SecondaryWindow {
 std::array<ControlValue, 16> controls(const GameWindow& w);
 std::array<ControlValue, 6> controls(const RecordEntryWindow& w);
 std::array<ControlValue, 4> controls(const WinnerViewWindow& w);
+
+// A window's shown labels in their order, each trimmed, the empty ones left out: one line as the eye reads it.
+// The record windows' lines are what a player hears when one opens, and what a screen reader reads as its
+// description: labels of a word or two, a level alone above all, are skipped by a reader reading a dialog.
+std::string shownLine(std::span<const ControlValue> values);
 
 }  // namespace trempal

@@ -9,26 +9,13 @@
 namespace trempal {
 namespace {
 
-// A window's labels in their order, each trimmed, the empty ones left out: a line as the eye reads it.
+// What a record window shows while it is shown.
 template <class W>
 std::string shownText(const SecondaryWindow<W>& holder)
 {
     if (!holder.window || !holder.visible)
         return {};
-    std::string line;
-    for (const ControlValue& value : controls(*holder.window)) {
-        const auto* label = std::get_if<const Label*>(&value);
-        if (!label || !(*label)->visible)
-            continue;
-        const std::string& caption = (*label)->caption;
-        const auto first = caption.find_first_not_of(' ');
-        if (first == std::string::npos)
-            continue;
-        if (!line.empty())
-            line += ' ';
-        line += caption.substr(first, caption.find_last_not_of(' ') - first + 1);
-    }
-    return line;
+    return shownLine(controls(*holder.window));
 }
 
 bool isArrow(int key) { return key == vk::Left || key == vk::Up || key == vk::Right || key == vk::Down; }

@@ -20,11 +20,39 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
     const auto rows = layout_->controls;
     for (std::size_t i = 0; i < values.size(); ++i)
         controls_.push_back({&rows[i], static_cast<ControlKind>(values[i].index()), {},
-                             rows[i].number ? nextOnLine(rows, i) : std::nullopt, std::nullopt});
+                             rows[i].number ? nextOnLine(rows, i) : std::nullopt, std::nullopt, {}});
     for (std::size_t i = 1; i < controls_.size(); ++i)
         if (controls_[i].kind == ControlKind::TextBox && controls_[i - 1].kind == ControlKind::Label)
             controls_[i].labelledBy = i - 1;
+    if (layout_->dialog)
+        findLines(rows);
     rescale(dotsPerInch, fontDotsPerInch);
+}
+
+void WindowModel::findLines(std::span<const ControlRow> rows)
+{
+    const auto isLabel = [this](std::optional<std::size_t> i) { return i && controls_[*i].kind == ControlKind::Label; };
+    std::vector<bool> follows(controls_.size());
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (const auto next = nextOnLine(rows, i); isLabel(i) && isLabel(next))
+            follows[*next] = true;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (!isLabel(i) || follows[i])
+            continue;
+        std::vector<std::size_t> line{i};
+        for (auto next = nextOnLine(rows, i); isLabel(next); next = nextOnLine(rows, *next))
+            line.push_back(*next);
+        if (line.size() > 1)
+            controls_[i].line = std::move(line);
+    }
+}
+
+std::string WindowModel::lineName(std::size_t i, std::span<const ControlValue> values) const
+{
+    std::vector<ControlValue> shown;
+    for (std::size_t j : controls_[i].line)
+        shown.push_back(values[j]);
+    return shownLine(shown);
 }
 
 void WindowModel::rescale(int dotsPerInch, int fontDotsPerInch)
@@ -41,6 +69,11 @@ void WindowModel::fitLines(const std::function<int(FontSpec)>& lineHeight)
     for (ControlModel& c : controls_)
         if (c.kind == ControlKind::Label)
             c.rect.height = std::max(c.rect.height, lineHeight(c.row->font));
+}
+
+std::string WindowModel::description(std::span<const ControlValue> values) const
+{
+    return layout_->dialog ? shownLine(values) : std::string();
 }
 
 Rect WindowModel::picture(std::size_t i, const Picture& value) const

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,9 @@ struct ControlModel {
     // Of a text box: the label just before it in the stacking order, which names it to a screen reader, as
     // Windows names an edit control by the static before it.
     std::optional<std::size_t> labelledBy;
+    // Of a dialog's label that begins a line of labels: the labels of that line, itself first, whose shown line
+    // names it to a screen reader (WindowModel::lineName).
+    std::vector<std::size_t> line;
 };
 
 // One window of the game at one scale; its controls by id, which is their stacking order, the first on top, and
@@ -104,6 +108,14 @@ public:
     // fonts' lines round up past it.
     void fitLines(const std::function<int(FontSpec)>& lineHeight);
 
+    // What a screen reader reads of the window as a whole beside its title: a dialog's shown line, so the reader
+    // says the level and the name that its one-word labels hold; nothing for the main window.
+    std::string description(std::span<const ControlValue> values) const;
+
+    // The name of label `i` that begins a line, as `values` show it: the whole line, as the eye reads it. A reader
+    // reading a dialog skips labels of a word or two, a level or a name alone; a line it reads whole.
+    std::string lineName(std::size_t i, std::span<const ControlValue> values) const;
+
     // Where picture `i` stands with `value`.
     Rect picture(std::size_t i, const Picture& value) const;
 
@@ -117,6 +129,8 @@ public:
     NumberLine number(std::size_t i, std::string_view caption, const MeasureText& measure) const;
 
 private:
+    void findLines(std::span<const ControlRow> rows);
+
     const WindowLayout* layout_;
     int dotsPerInch_, fontDotsPerInch_;
     std::vector<ControlModel> controls_;

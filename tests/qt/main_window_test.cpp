@@ -2,6 +2,7 @@
 #include "rules/field.h"
 #include "support/qt_game.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -390,6 +391,112 @@ TEST_F(Window, TheWinnerViewChosenAgainComesToTheFrontActive)
     menu("pobed");
     EXPECT_TRUE(QTest::qWaitForWindowActive(winnerView()));
     EXPECT_EQ(QApplication::activeWindow(), winnerView());
+}
+
+// Enter on a focused ОК presses it as Space does, in both record windows; in the name box it does nothing.
+TEST_F(Window, EnterOnAFocusedOkPressesItInBothRecordWindows)
+{
+    key(Qt::Key_F2);
+    state().mines = {2, 0, 0, 0, 0, 0, 0};
+    state().level = 2;
+    state().lives = 1;
+    key(Qt::Key_Right);
+    qt::Form* entry = recordEntry();
+    ASSERT_NE(entry, nullptr);
+    QApplication::setActiveWindow(entry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    QWidget* box = entry->widget(RecordEntryControl::Text1);
+    type(box, "Тест");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(file("rec.txt"), "(missing)");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QWidget* ok = entry->widget(RecordEntryControl::Command1);
+    ASSERT_EQ(QApplication::focusWidget(), ok);
+    QTest::keyClick(ok, Qt::Key_Return);
+    EXPECT_EQ(file("rec.txt"), "2\r\n");
+    EXPECT_EQ(file("reco.txt"), "Тест\r\n");
+    EXPECT_FALSE(entry->isVisible());
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {{"Enter", Qt::Key_Return, Qt::NoModifier},
+                   {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier},
+                   {"Space", Qt::Key_Space, Qt::NoModifier}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.what);
+        menu("pobed");
+        qt::Form* view = winnerView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        QWidget* viewOk = view->widget(WinnerViewControl::Command1);
+        ASSERT_EQ(view->focusWidget(), viewOk) << "the one control that takes the focus";
+        QTest::keyClick(viewOk, press.key, press.modifiers);
+        EXPECT_FALSE(view->isVisible());
+    }
+}
+
+// What a screen reader reads: each label's caption as text it can go through, following the caption, with its
+// name beside; the record windows as dialogs described by their whole line.
+TEST_F(Window, LabelsReadAsTextThatFollowsTheirCaptionsAndEachRecordWindowIsDescribedByItsLine)
+{
+    key(Qt::Key_F2);
+    state().mines = {3, 0, 0, 0, 0, 0, 0};
+    QAccessibleInterface* word = QAccessible::queryAccessibleInterface(screen.form(WindowId::Game)->widget(GameControl::rmin));
+    ASSERT_NE(word, nullptr);
+    ASSERT_NE(word->textInterface(), nullptr);
+    EXPECT_EQ(word->role(), QAccessible::StaticText);
+    const struct {
+        const char* shown;
+        std::vector<Qt::Key> keys;
+    } steps[] = {{"Есть", {Qt::Key_Right}}, {"Нет", {Qt::Key_Down, Qt::Key_Down}}};  // beside the mine, then far off
+    for (const auto& [shown, keys] : steps) {
+        for (Qt::Key k : keys)
+            key(k);
+        SCOPED_TRACE(shown);
+        QAccessibleTextInterface* text = word->textInterface();
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+        EXPECT_EQ(word->text(QAccessible::Name), QString("Рядом мины: ") + shown);
+        for (int i = 0; i < text->characterCount(); ++i) {
+            const QRect place = text->characterRect(i);
+            EXPECT_FALSE(place.isEmpty()) << i;
+            EXPECT_EQ(text->offsetAtPoint(place.center()), i) << "a character is found where it is drawn";
+        }
+    }
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(screen.form(WindowId::Game)->widget(GameControl::Label4));
+    ASSERT_NE(caption->textInterface(), nullptr);
+    EXPECT_EQ(caption->text(QAccessible::Name), caption->textInterface()->text(0, caption->textInterface()->characterCount()))
+        << "a caption is its own name";
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(screen.form(WindowId::Game))->text(QAccessible::Description).isEmpty());
+
+    state().mines = {17, 0, 0, 0, 0, 0, 0};
+    state().level = 2;
+    state().lives = 1;
+    key(Qt::Key_Right);  // from cell 16 onto the mine, the last life
+    ASSERT_NE(recordEntry(), nullptr);
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(recordEntry());
+    EXPECT_EQ(entry->role(), QAccessible::Dialog);
+    EXPECT_EQ(entry->text(QAccessible::Description), "Вы прошли до 2 уровня! Введите своё имя");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(recordEntry()->widget(RecordEntryControl::Label1))->text(QAccessible::Name),
+              "Вы прошли до 2 уровня!") << "the line's first label is named by the whole line";
+    QAccessibleInterface* prompt = QAccessible::queryAccessibleInterface(recordEntry()->widget(RecordEntryControl::Label4));
+    const auto labelled = prompt->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled[0].first->object(), recordEntry()->widget(RecordEntryControl::Text1));
+    type(recordEntry()->widget(RecordEntryControl::Text1), "Тест");
+    QTest::mouseClick(recordEntry()->widget(RecordEntryControl::Command1), Qt::LeftButton);
+
+    menu("pobed");
+    ASSERT_NE(winnerView(), nullptr);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(winnerView());
+    EXPECT_EQ(view->text(QAccessible::Description), "Тест 2 Раунд");
+    menu("newt");
+    menu("pobed");
+    EXPECT_EQ(view->text(QAccessible::Description), "1 Раунд") << "read again, the view is described anew";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(winnerView()->widget(WinnerViewControl::Label1))->text(QAccessible::Name),
+              "1 Раунд");
 }
 
 TEST_F(Window, ANumberWiderThanItsLabelGrowsItAndMovesTheWordAfterIt)

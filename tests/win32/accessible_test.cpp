@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 // The annotation service as the game calls it: what it was last told of each window, and its references.
 struct Annotations final : IAccPropServices {
     struct Said {
-        std::optional<std::string> name;
+        std::optional<std::string> name, value, description;
         std::optional<long> role;
     };
     std::map<HWND, Said> said;
@@ -45,8 +45,15 @@ struct Annotations final : IAccPropServices {
                                              LPCWSTR text) override
     {
         expectClientObject(object, child);
-        EXPECT_EQ(property, PROPID_ACC_NAME);
-        said[h].name = utf8(text);
+        Said& of = said[h];
+        if (property == PROPID_ACC_NAME)
+            of.name = utf8(text);
+        else if (property == PROPID_ACC_VALUE)
+            of.value = utf8(text);
+        else if (property == PROPID_ACC_DESCRIPTION)
+            of.description = utf8(text);
+        else
+            ADD_FAILURE() << "a text property the game does not set";
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetHwndProp(HWND h, DWORD object, DWORD child, MSAAPROPID property,
@@ -63,7 +70,8 @@ struct Annotations final : IAccPropServices {
     {
         expectClientObject(object, child);
         const std::vector<MSAAPROPID> cleared(properties, properties + count);
-        EXPECT_EQ(cleared, (std::vector<MSAAPROPID>{PROPID_ACC_NAME, PROPID_ACC_ROLE}));
+        EXPECT_EQ(cleared, (std::vector<MSAAPROPID>{PROPID_ACC_NAME, PROPID_ACC_ROLE, PROPID_ACC_VALUE,
+                                                    PROPID_ACC_DESCRIPTION}));
         said.erase(h);
         return S_OK;
     }
@@ -266,9 +274,15 @@ TEST(Win32Accessible, TheWordLivesAndLevelAreNamedWithWhatTheyCountAndFollowThei
         }
         EXPECT_EQ(shownText(lives), s.lives);
         EXPECT_EQ(shownText(level), s.level);
+        for (HWND label : {word, lives, level})
+            EXPECT_EQ(annotations.said[label].value, shownText(label)) << "the value is what the label shows";
     }
-    for (GameControl caption : {GameControl::Label4, GameControl::Label3, GameControl::Label1})
-        EXPECT_EQ(annotations.said.count(game.control(caption)), 0u) << "a caption names itself";
+    for (GameControl caption : {GameControl::Label4, GameControl::Label3, GameControl::Label1}) {
+        HWND label = game.control(caption);
+        EXPECT_FALSE(annotations.said[label].name.has_value()) << "a caption names itself";
+        EXPECT_EQ(annotations.said[label].value, shownText(label));
+    }
+    EXPECT_FALSE(annotations.said[game.form(WindowId::Game).hwnd()].description.has_value());
 }
 
 TEST(Win32Accessible, TheRecordWindowsAreDialogsAndTheNameBoxIsNamedByTheLabelBeforeIt)
@@ -282,6 +296,14 @@ TEST(Win32Accessible, TheRecordWindowsAreDialogsAndTheNameBoxIsNamedByTheLabelBe
     EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).hwnd()].role, ROLE_SYSTEM_DIALOG);
     EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].role, ROLE_SYSTEM_DIALOG);
     EXPECT_FALSE(annotations.said[game.form(WindowId::Game).hwnd()].role.has_value());
+    // Each described by its whole line, which a reader says when it opens: its one-word labels it would skip.
+    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).hwnd()].description,
+              "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня! Введите своё имя");
+    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].description, "-1 Раунд");
+    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).control(RecordEntryControl::Label1)].name,
+              "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня!")
+        << "the line's first label is named by the whole line";
+    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).control(WinnerViewControl::Label1)].name, "-1 Раунд");
 
     const Form& pobeda = game.form(WindowId::RecordEntry);
     HWND box = pobeda.control(RecordEntryControl::Text1);

@@ -533,7 +533,7 @@ TEST_F(Win32Window, EveryPixelOfARecordWindowsCaptionShowsWhateverLabelLiesOverI
     }
 }
 
-TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothing)
+TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNothingAndEnterOnOkStores)
 {
     std::ofstream((fs::create_directories(folder / "old"), folder / "old" / "rec.txt")) << "-1\r\n";
     key(VK_RIGHT);  // a game over at level 0 beats the old table's -1
@@ -555,8 +555,7 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     key(name, VK_TAB);
     EXPECT_EQ(GetFocus(), ok);
 
-    SendMessageW(ok, BM_CLICK, 0, 0);
-    pump();
+    key(ok, VK_RETURN);  // Enter on the focused button presses it, as Space does
     EXPECT_EQ(file("rec.txt"), "0\r\n");
     EXPECT_EQ(file("reco.txt"), "Tester\r\n");
     EXPECT_FALSE(IsWindowVisible(tabl));
@@ -660,8 +659,8 @@ TEST_F(Win32Window, TheCloseBoxOfARecordWindowDestroysItAndTheNextUseMakesItAfre
     menu(Command::WinnerView);
     ASSERT_NE(winnerView(), nullptr);
     EXPECT_TRUE(IsWindowVisible(winnerView()->hwnd()));
-    SendMessageW(winnerView()->control(WinnerViewControl::Command1), BM_CLICK, 0, 0);
-    EXPECT_FALSE(IsWindowVisible(winnerView()->hwnd()));
+    key(winnerView()->control(WinnerViewControl::Command1), VK_RETURN);
+    EXPECT_FALSE(IsWindowVisible(winnerView()->hwnd())) << "Enter on its ОК hides it";
 }
 
 TEST_F(Win32Window, TheWinnerViewChosenAgainComesToTheFrontActive)

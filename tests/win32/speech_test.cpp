@@ -88,7 +88,7 @@ struct Game {
     Session session{platform, platform.recordStore(), screen};
 };
 
-TEST(Win32Speech, EachPhraseIsRaisedOnTheMainWindowAsTheMostRecentWhileAScreenReaderRuns)
+TEST(Win32Speech, EachPhraseIsRaisedOnTheMainWindowAsTheImportantMostRecentWhileAScreenReaderRuns)
 {
     Automation::raised.clear();
     {
@@ -102,8 +102,8 @@ TEST(Win32Speech, EachPhraseIsRaisedOnTheMainWindowAsTheMostRecentWhileAScreenRe
         EXPECT_EQ(Automation::raised[1].text, "Нет. Ряд 2, столбец 1");
         for (const Raised& r : Automation::raised) {
             EXPECT_EQ(r.window, game.main());
-            EXPECT_EQ(r.kind, NotificationKind_Other);
-            EXPECT_EQ(r.processing, NotificationProcessing_MostRecent);
+            EXPECT_EQ(r.kind, NotificationKind_ActionCompleted);
+            EXPECT_EQ(r.processing, NotificationProcessing_ImportantMostRecent) << "never dropped for the reader's speech";
         }
     }
     EXPECT_EQ(Automation::provider.references, 0) << "every provider asked for is given back";

@@ -118,6 +118,60 @@ TEST(WindowModel, OnlyTheNameBoxIsLabelledAndByTheLabelThatAsksForTheName)
     }
 }
 
+template <class W>
+std::vector<ControlValue> valuesOf(const W& window)
+{
+    const auto values = controls(window);
+    return {values.begin(), values.end()};
+}
+
+// A dialog's description is every shown label in order, trimmed, blanks left out: the sentence of the level
+// reached with the prompt, the winner's name with the level; and the label that begins a line of labels is named
+// by that line. The main window, whose labels a reader reads one by one, has neither.
+TEST(WindowModel, ADialogIsDescribedByWhatItsLabelsShowAndALineOfLabelsNamedWholeButNotTheMainWindow)
+{
+    RecordEntryWindow entry;
+    entry.Label2.caption = "2";
+    entry.Text1.text = "typed, not shown by a label";
+    WinnerViewWindow named;
+    named.Label1.caption = "  Тест Тестов ";
+    named.Label2.caption = "12";
+    WinnerViewWindow blank;
+    blank.Label1.caption = " ";
+    WinnerViewWindow hidden;
+    hidden.Label1.caption = "Тест";
+    hidden.Label3.visible = false;
+    GameWindow game;
+    game.rmin.caption = "Есть";
+    const struct {
+        const char* what;
+        WindowId id;
+        std::vector<ControlValue> values;
+        std::string description;
+        std::vector<std::size_t> line;  // of the first control
+        std::string lineName;
+    } cases[] = {
+        {"«Победа»", WindowId::RecordEntry, valuesOf(entry), "Вы прошли до 2 уровня! Введите своё имя", {0, 1, 2},
+         "Вы прошли до 2 уровня!"},
+        {"«Победитель» with a name", WindowId::WinnerView, valuesOf(named), "Тест Тестов 12 Раунд", {0, 1, 2},
+         "Тест Тестов 12 Раунд"},
+        {"«Победитель» of a fresh table", WindowId::WinnerView, valuesOf(blank), "1 Раунд", {0, 1, 2}, "1 Раунд"},
+        {"a hidden label", WindowId::WinnerView, valuesOf(hidden), "Тест 1", {0, 1, 2}, "Тест 1"},
+        {"the main window", WindowId::Game, valuesOf(game), "", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowModel m(c.id, c.values, 96, 96);
+        EXPECT_EQ(m.description(c.values), c.description);
+        EXPECT_EQ(m.controls()[0].line, c.line);
+        if (!c.line.empty()) {
+            EXPECT_EQ(m.lineName(0, c.values), c.lineName);
+        }
+        for (std::size_t i = 1; i < m.controls().size(); ++i)
+            EXPECT_TRUE(m.controls()[i].line.empty()) << name(m, i) << " begins no line of labels";
+    }
+}
+
 TEST(WindowModel, EachNumberIsFollowedOnItsLineByTheWordAfterItOrByNothing)
 {
     // "Вы прошли до" 12 "уровня!", name 12 "Раунд"; in the main window nothing follows the level or the lives.

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -153,6 +154,19 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { show(i, *value); }, values[i]);
+    if (std::string description = model_.description(values); description != description_) {
+        setAccessibleDescription(text(description));
+        description_ = std::move(description);
+    }
+    lineNames_.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (model_.controls()[i].line.empty())
+            continue;
+        if (std::string name = model_.lineName(i, values); name != lineNames_[i]) {
+            widgets_[i]->setAccessibleName(text(name));
+            lineNames_[i] = std::move(name);
+        }
+    }
 }
 
 QWidget* Form::make(const Label&)
@@ -163,6 +177,7 @@ QWidget* Form::make(const Label&)
     label->setAutoFillBackground(model_.layout().opaqueLabels);
     label->setMargin(0);
     label->setIndent(0);
+    exposeAsText(label);
     return label;
 }
 
@@ -192,9 +207,11 @@ QWidget* Form::make(const TextBox&)
 QWidget* Form::make(const Button& value)
 {
     auto* button = new QPushButton(text(value.caption), this);
-    // Neither default nor cancel: Enter and Esc in the text box do nothing.
+    // Neither default nor cancel: Enter and Esc in the text box do nothing. Enter on the button itself presses
+    // it, as Space does (eventFilter).
     button->setAutoDefault(false);
     button->setDefault(false);
+    button->installEventFilter(this);
     connect(button, &QPushButton::clicked, this, [this] {
         if (deliver)
             deliver(event::Click{id_});
@@ -255,6 +272,15 @@ void Form::closeEvent(QCloseEvent* event)
 
 bool Form::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+    }
     // A double click of the left button, as on Windows. Only the main window has pictures, and only its pictures
     // watch the mouse.
     if (event->type() == QEvent::MouseButtonDblClick &&

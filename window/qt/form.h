@@ -75,6 +75,8 @@ private:
     WindowModel model_;
     std::vector<QWidget*> widgets_;  // by control id
     bool updating_ = false;          // a text set from its value is not the player's typing
+    std::string description_;        // as last handed to a screen reader
+    std::vector<std::string> lineNames_;  // by control id, of the labels that begin a line: as last handed
 };
 
 }  // namespace trempal::qt

@@ -42,6 +42,7 @@ struct SpeechLibrary {
     decltype(&spd_open2) open = nullptr;
     decltype(&spd_set_language) language = nullptr;
     decltype(&spd_say) say = nullptr;
+    decltype(&spd_cancel) cancel = nullptr;
     decltype(&spd_close) close = nullptr;
 
     static const SpeechLibrary* load()
@@ -53,8 +54,9 @@ struct SpeechLibrary {
         calls.open = reinterpret_cast<decltype(&spd_open2)>(dlsym(library, "spd_open2"));
         calls.language = reinterpret_cast<decltype(&spd_set_language)>(dlsym(library, "spd_set_language"));
         calls.say = reinterpret_cast<decltype(&spd_say)>(dlsym(library, "spd_say"));
+        calls.cancel = reinterpret_cast<decltype(&spd_cancel)>(dlsym(library, "spd_cancel"));
         calls.close = reinterpret_cast<decltype(&spd_close)>(dlsym(library, "spd_close"));
-        return calls.open && calls.language && calls.say && calls.close ? &calls : nullptr;
+        return calls.open && calls.language && calls.say && calls.cancel && calls.close ? &calls : nullptr;
     }
 };
 
@@ -103,8 +105,10 @@ struct Speech::Speaker {
                 if (!server)
                     nextTry = std::chrono::steady_clock::now() + kRetry;
             }
-            // Text is the priority whose newest message cancels the one still being said.
-            if (server && spd->say(server, SPD_TEXT, text.c_str()) < 0) {
+            // The screen reader speaks at message priority, which cuts or drops anything lower: at the same priority
+            // neither cuts the other, they take turns. What this connection still says or has waiting is stale,
+            // and its own cancel ends that alone, never the reader's speech.
+            if (server && (spd->cancel(server) < 0 || spd->say(server, SPD_MESSAGE, text.c_str()) < 0)) {
                 spd->close(server);
                 server = nullptr;
             }

@@ -41,11 +41,19 @@ Accessible::~Accessible()
 }
 
 // A failure of either call leaves the control as the system tells it: nothing is worse off than without them.
-void Accessible::name(HWND control, std::string_view name)
+void Accessible::text(HWND h, const MSAAPROPID& property, std::string_view text)
 {
     if (services_)
-        services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                  wide(name).c_str());
+        services_->SetHwndPropStr(h, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, property, wide(text).c_str());
+}
+
+void Accessible::name(HWND control, std::string_view name) { text(control, PROPID_ACC_NAME, name); }
+
+void Accessible::value(HWND control, std::string_view value) { text(control, PROPID_ACC_VALUE, value); }
+
+void Accessible::description(HWND window, std::string_view description)
+{
+    text(window, PROPID_ACC_DESCRIPTION, description);
 }
 
 void Accessible::dialog(HWND window)
@@ -60,7 +68,7 @@ void Accessible::dialog(HWND window)
 
 void Accessible::forget(HWND h)
 {
-    static const MSAAPROPID kSaid[] = {PROPID_ACC_NAME, PROPID_ACC_ROLE};
+    static const MSAAPROPID kSaid[] = {PROPID_ACC_NAME, PROPID_ACC_ROLE, PROPID_ACC_VALUE, PROPID_ACC_DESCRIPTION};
     if (services_)
         services_->ClearHwndProps(h, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, kSaid,
                                   static_cast<int>(std::size(kSaid)));

@@ -94,6 +94,18 @@ void Form::update(std::span<const ControlValue> values)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
         std::visit([&](const auto* value) { set(i, *value); }, values[i]);
+    if (std::string description = model_.description(values); description != description_) {
+        accessible_.description(hwnd(), description);
+        description_ = std::move(description);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (model_.controls()[i].line.empty())
+            continue;
+        if (std::string name = model_.lineName(i, values); name != controls_[i].lineName) {
+            accessible_.name(controls_[i].hwnd, name);
+            controls_[i].lineName = std::move(name);
+        }
+    }
 }
 
 void Form::place(HWND h, const Rect& r)
@@ -177,6 +189,7 @@ void Form::set(std::size_t i, const Label& label)
     if (label.caption != c.caption) {
         SetWindowTextW(c.hwnd, wide(label.caption).c_str());
         c.caption = label.caption;
+        accessible_.value(c.hwnd, label.caption);
         const ControlRow& row = *model_.controls()[i].row;
         if (row.number)
             fitNumber(i);

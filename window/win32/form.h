@@ -36,6 +36,7 @@ private:
         HWND hwnd = nullptr;
         std::function<void(WORD code)> notified;  // what its WM_COMMAND notifications tell the game
         std::string caption;                      // as last set, for a label
+        std::string lineName;                     // as last named, for a label that begins a line
         std::optional<Picture> placed;            // as last placed, for a picture
     };
 
@@ -63,6 +64,7 @@ private:
     std::vector<Control> controls_;                  // by control id
     std::vector<std::pair<FontSpec, HFONT>> fonts_;  // at dpi()
     std::vector<HBITMAP> bitmaps_;                   // at dpi()
+    std::string description_;                        // as last handed to a screen reader
 };
 
 }  // namespace trempal::win32

@@ -78,9 +78,18 @@ void Win32Screen::dispatch(MSG& msg)
     // The shortcuts belong to the main window, as its menu does; a shortcut raises no key-down.
     if (window == WindowId::Game && TranslateAcceleratorW(form(*window)->hwnd(), accelerators_, &msg))
         return;
-    // Tab moves between the controls of a record window; Enter and Esc there reach no button.
-    if (window && window != WindowId::Game && IsDialogMessageW(form(*window)->hwnd(), &msg))
-        return;
+    if (window && window != WindowId::Game) {
+        // Enter on a focused button presses it, as Space does. A plain window is no dialog, whose manager would
+        // make the focused button the default; without that Enter would reach no button.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN &&
+            (SendMessageW(msg.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON)) {
+            SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+            return;
+        }
+        // Tab moves between the controls of a record window; Enter and Esc in its text box reach no button.
+        if (IsDialogMessageW(form(*window)->hwnd(), &msg))
+            return;
+    }
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
 }

@@ -43,8 +43,11 @@ void Speech::say(HWND window, std::string_view text)
     const std::wstring phrase = wide(text);
     BSTR said = SysAllocStringLen(phrase.data(), static_cast<UINT>(phrase.size()));
     BSTR activity = SysAllocString(L"trempal");
-    // The most recent phrase alone: one still waiting or being said is dropped for it.
-    calls_.raiseNotification(provider, NotificationKind_Other, NotificationProcessing_MostRecent, said, activity);
+    // What a key press did, told as an action done. Important: a reader's speech of a focus change or a box
+    // neither cuts nor drops it; most recent: of the game's own phrases, one still waiting or being said gives way
+    // to the newer one, as the screen shows only the newest state.
+    calls_.raiseNotification(provider, NotificationKind_ActionCompleted, NotificationProcessing_ImportantMostRecent,
+                             said, activity);
     SysFreeString(activity);
     SysFreeString(said);
     provider->Release();

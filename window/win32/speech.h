@@ -14,7 +14,7 @@ struct IRawElementProviderSimple;
 namespace trempal::win32 {
 
 // uiautomationcore.h of Windows 10 1709, which MinGW's headers do not have yet.
-enum NotificationKind { NotificationKind_Other = 4 };
+enum NotificationKind { NotificationKind_ActionCompleted = 2, NotificationKind_Other = 4 };
 enum NotificationProcessing { NotificationProcessing_ImportantMostRecent = 1, NotificationProcessing_MostRecent = 3 };
 
 // The two functions of uiautomationcore.dll that a phrase needs; either may be missing.
@@ -32,7 +32,8 @@ public:
     explicit Speech(AutomationCalls calls = AutomationCalls::ofSystem(),
                     std::function<bool()> screenReader = systemScreenReader);
 
-    // Raises the phrase on `window`, replacing one still being said; nothing without a screen reader or the calls.
+    // Raises the phrase on `window`, replacing one of the game's still being said, never cut by the screen
+    // reader's own speech; nothing without a screen reader or the calls.
     void say(HWND window, std::string_view text);
 
     static bool systemScreenReader();
