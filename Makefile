@@ -61,12 +61,18 @@ bench: deps-test
 
 # The Windows game: trempal.exe cross-built with MinGW-w64, and its tests under Wine in a prefix of the build's own.
 WINDOWS_BUILD ?= build-windows
-.PHONY: windows test-windows
+.PHONY: windows windows-package test-windows
 windows:
 	@./tools/install-deps windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
 		$(WINDOWS_WERROR)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The installer and the zip of that trempal.exe, which `make windows` builds beside it once wixl is installed.
+windows-package: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-package
+	@cd $(WINDOWS_BUILD)/package && echo "Windows packages: $$(ls -t "$$PWD"/trempal-*-x64.msi | head -n 1)," \
+		"$$(ls -t "$$PWD"/trempal-*-x64.zip | head -n 1)"
 
 # A target's variables hold for its prerequisites too: the build that `make test-windows` makes fails on a warning.
 test-windows: WINDOWS_WERROR = -DTREMPAL_WERROR=ON

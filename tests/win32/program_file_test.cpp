@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +26,16 @@ std::wstring wide(const char* utf8)
 }
 
 const std::wstring kProgram = wide(TREMPAL_EXE);
+
+// The licence's copyright line, read here rather than taken from the build, whose reading of it is under test.
+std::wstring licenceCopyright()
+{
+    std::ifstream licence(std::filesystem::path(wide(TREMPAL_LICENSE)));
+    for (std::string line; std::getline(licence, line);) {
+        if (line.starts_with("Copyright ")) return wide(line.c_str());
+    }
+    return {};
+}
 
 TEST(ProgramFile, VersionInformationNamesTheGameItsVersionAndItsLicence)
 {
@@ -58,7 +70,7 @@ TEST(ProgramFile, VersionInformationNamesTheGameItsVersionAndItsLicence)
         {L"ProductVersion", wide(TREMPAL_VERSION)},
         {L"FileVersion", wide(TREMPAL_VERSION)},
         {L"FileDescription", wide(TREMPAL_DESCRIPTION)},
-        {L"LegalCopyright", wide(TREMPAL_COPYRIGHT)},
+        {L"LegalCopyright", licenceCopyright()},
         {L"OriginalFilename", L"trempal.exe"},
     };
     for (const auto& [name, expected] : strings) {
@@ -68,7 +80,7 @@ TEST(ProgramFile, VersionInformationNamesTheGameItsVersionAndItsLicence)
         EXPECT_TRUE(found && value && std::wstring(value) == expected)
             << "the string " << std::string(name, name + wcslen(name)) << " is missing or not as built";
     }
-    EXPECT_FALSE(wide(TREMPAL_COPYRIGHT).empty()) << "the licence's copyright line was found";
+    EXPECT_FALSE(licenceCopyright().empty()) << "the licence's copyright line was found";
 }
 
 // One image of the icon group as the program file lists it (GRPICONDIRENTRY, 14 bytes, packed).
