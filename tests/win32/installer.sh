@@ -15,28 +15,15 @@ for tool in wine wineserver Xvfb xdotool msiinfo strings; do
 done
 [ -f "$msi" ] || { echo "FAILED: no package at $msi"; exit 1; }
 
-work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-game="" xvfb=""
-cleanup() {
-    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; fi
-    if [ -d "$WINEPREFIX" ]; then wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true; fi
-    stop_display
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The display, in one place: an Xvfb of this run's own that picks a free number and writes it.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "FAILED: Xvfb gave no display"; cat "$work/xvfb.log"; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
-}
-stop_display() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; xvfb=""; fi
-}
+# A folder, an Xvfb and a Wine server of this run's own (tests/support/private.sh), with Wine's server folder in
+# the run's TMPDIR, all gone when it ends.
+. "$(dirname "$0")/../support/private.sh"
+work=$private
+mkdir -m 700 "$work/tmp"
+export TMPDIR="$work/tmp" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+game=""
+private_on_exit '[ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }'
+private_on_exit '[ ! -d "$WINEPREFIX" ] || { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }'
 
 failures=0
 check() {  # check WHAT COMMAND...: one line per check, and the test fails at the end if any did
@@ -54,7 +41,7 @@ publisher=$(property "$msi" Manufacturer)
 [ -n "$product" ] && [ -n "$version" ] || { echo "FAILED: the package names no product code or version"; exit 1; }
 echo "package: $name $version, $product, by $publisher"
 
-start_display
+private_x 1280x1024x24
 started=$SECONDS
 wineboot -i >"$work/wineboot.log" 2>&1
 # Xvfb has no window manager, which Wine waits for when it hides a managed window.
