@@ -57,11 +57,8 @@ if Private.first_run():
 # Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
 private = Private.on_own_bus()
 work = private.folder
-runtime = private.path("runtime")
 bus = private.bus
 voice_log = os.path.join(work, "voice.log")
-socket = os.path.join(runtime, "speechd.sock")
-speech_address = f"unix_socket:{socket}"
 
 
 class Message:
@@ -140,20 +137,9 @@ note("begin")
 time.sleep(0.25 + 0.06 * len(text))
 note("end")
 """)
-conf = os.path.join(work, "speechd-conf")
-os.makedirs(os.path.join(conf, "modules"))
-os.makedirs(os.path.join(work, "speechd"))
-with open(os.path.join(conf, "speechd.conf"), "w") as f:
-    f.write(f'LogLevel 3\nLogDir "{work}/speechd"\nAddModule "voice" "sd_generic" "voice.conf"\n'
-            'DefaultModule voice\nDefaultLanguage "ru"\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
-with open(os.path.join(conf, "modules", "voice.conf"), "w") as f:
-    # A message whole, never split into sentences, the text as UTF-8.
-    f.write(f"GenericExecuteSynth \"{sys.executable} {voice} \\'$DATA\\'\"\n"
-            'GenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
-            'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
-            'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
-start("speechd-out", ["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", os.path.join(work, "speechd")])
+_, socket = private.speech_server(f"{sys.executable} {voice} \\'$DATA\\'")
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
+speech_address = f"unix_socket:{socket}"
 os.environ["SPEECHD_ADDRESS"] = speech_address
 
 # The X server picks a free display and tells its number.
@@ -167,9 +153,7 @@ wait_for("the window manager", lambda: "window id" in subprocess.run(
     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
 
 # The desktop's switch, as Orca sets it; then Orca itself, whose first words tell that it is up.
-subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
-                "variant:boolean:true"], check=True, capture_output=True)
+private.screen_reader(True)
 orca = start("orca", ["orca"], LANG="C.UTF-8")
 
 wait_for("Orca's first words", lambda: heard() or orca.poll() is not None, 60)

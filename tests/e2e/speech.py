@@ -45,10 +45,8 @@ if Private.first_run():
 # run's own, so that two runs side by side never meet and the caller's screen-reader switch counts for nothing.
 private = Private.on_own_bus()
 work = private.folder
-runtime = private.path("runtime")
 bus = private.bus
 said_file = os.path.join(work, "said.txt")
-socket = os.path.join(runtime, "speechd.sock")
 
 
 def fail(why):
@@ -88,20 +86,8 @@ def wait_for(what, ready, seconds=10):
     fail(f"{what} did not happen within {seconds} s")
 
 
-# The speech server: its own configuration folder, whose only output module appends what it is to say to a file.
-conf = os.path.join(work, "conf")
-os.makedirs(os.path.join(conf, "modules"))
-os.makedirs(os.path.join(work, "speechd"))
-with open(os.path.join(conf, "speechd.conf"), "w") as f:
-    f.write(f'LogLevel 3\nLogDir "{work}/speechd"\nAddModule "file" "sd_generic" "file.conf"\n'
-            'DefaultModule file\nDefaultLanguage "ru"\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
-with open(os.path.join(conf, "modules", "file.conf"), "w") as f:
-    # One line for each phrase: no splitting into sentences, and the text as UTF-8.
-    f.write(f"GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> {said_file}\"\n"
-            'GenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
-            'GenericLanguage "ru" "ru" "utf-8"\nAddVoice "ru" "MALE1" "ru"\n')
-speechd = start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", os.path.join(work, "speechd")],
-                "speechd.out")
+# The speech server, whose voice appends what it is to say to a file, one line for each phrase.
+speechd, socket = private.speech_server(f"printf '%s\\\\n' \\'$DATA\\' >> {said_file}")
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 address = f"unix_socket:{socket}"
 
@@ -109,11 +95,7 @@ Private.deadline(100, fail)
 private.start_x()
 
 
-# The desktop's switch, as a screen reader sets it when it starts.
-switch = "true" if case == "said" else "false"
-subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
-                f"variant:boolean:{switch}"], check=True, capture_output=True)
+private.screen_reader(case == "said")
 
 game = start([trempal], "trempal.log", SPEECHD_ADDRESS=address, QT_QPA_PLATFORM="xcb")
 

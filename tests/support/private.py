@@ -70,6 +70,32 @@ class Private:
         private.bus = os.environ["DBUS_SESSION_BUS_ADDRESS"]
         return private
 
+    def speech_server(self, synth):
+        """A speech-dispatcher of the run's own on its bus, whose one output module runs the shell command `synth`
+        for each message whole, `\\'$DATA\\'` its text as UTF-8; its log in speechd/. Returns the process and the
+        socket, there once the server is up, for SPEECHD_ADDRESS as `unix_socket:SOCKET`."""
+        conf, log = self.path("speechd-conf"), self.path("speechd")
+        os.makedirs(os.path.join(conf, "modules"))
+        os.makedirs(log)
+        with open(os.path.join(conf, "speechd.conf"), "w") as f:
+            f.write(f'LogLevel 3\nLogDir "{log}"\nAddModule "voice" "sd_generic" "voice.conf"\n'
+                    'DefaultModule voice\nDefaultLanguage "ru"\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
+        with open(os.path.join(conf, "modules", "voice.conf"), "w") as f:
+            # A message whole, never split into sentences.
+            f.write(f'GenericExecuteSynth "{synth}"\nGenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
+                    'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                    'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
+        socket = self.path("runtime", "speechd.sock")
+        server = self.start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", log],
+                            "speechd.out", DBUS_SESSION_BUS_ADDRESS=self.bus)
+        return server, socket
+
+    def screen_reader(self, on):
+        """The desktop's screen-reader switch on the run's AT-SPI bus, as a screen reader sets it when it starts."""
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                        f"variant:boolean:{'true' if on else 'false'}"], check=True, capture_output=True)
+
     def bus_command(self):
         """dbus-run-session with the session bus's socket in the private runtime folder, where it goes with the
         folder even when the bus is ended by a signal, and the desktop's services to start on demand (AT-SPI's)."""
