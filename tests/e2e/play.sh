@@ -21,6 +21,7 @@ for tool in Xvfb xdotool xdpyinfo import convert awk cmp; do
 done
 
 . "$(dirname "$0")/../support/private.sh"
+. "$(dirname "$0")/../support/x_windows.sh"
 private_deadline 100
 work=$private
 data=$private/data
@@ -45,27 +46,9 @@ start_game() {
     main=$(wait_window '^Тремпаль  v\.2\.0$')
 }
 
-# The first shown window whose title matches, within 5 s.
-wait_window() {
-    local id
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "no window titled $1 came up"
-}
-
-no_window() {
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    fail "the window titled $1 stays shown"
-}
+# The first shown window whose title matches, within 5 s; and none, within 5 s.
+wait_window() { shown_window "$1" 5 || fail "no window titled $1 came up"; }
+no_window() { no_window_shown "$1" 5 || fail "the window titled $1 stays shown"; }
 
 # Keys as the keyboard sends them, to the window that has the input focus, as a player's click would give it.
 keys_to() {

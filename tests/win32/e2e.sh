@@ -36,24 +36,11 @@ rm -f "$legacy/reco.txt"
 wine "$exe" >"$work/game.log" 2>&1 &
 game=$!
 
-# The first visible window whose title is exactly $1, waited for up to 20 s.
-window() {
-    local id
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+# The first visible window whose title is exactly $1, waited for up to 20 s; and none, up to 10 s.
+. "$(dirname "$0")/../support/x_windows.sh"
+window() { shown_window "^$1\$"; }
 shown() { window "$1" >/dev/null; }
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+gone() { no_window_shown "^$1\$"; }
 shot() { import -window root "$work/shot.png"; }
 colour() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:; }
 is() { [ "$(colour "$1" "$2")" = "$3" ]; }

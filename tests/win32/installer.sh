@@ -142,23 +142,10 @@ snapshot() {
     } >"$1"
 }
 
-# The game's window by its title, waited for up to 30 s.
-window() {
-    local id
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-closed() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+# The game's window by the start of its title, waited for up to 30 s; a window by its whole title gone, up to 10 s.
+. "$(dirname "$0")/../support/x_windows.sh"
+window() { shown_window "^$1" 30 >/dev/null; }
+closed() { no_window_shown "^$1\$"; }
 start_game() { wine "$folder/trempal.exe" >"$work/game.log" 2>&1 & game=$!; }
 end_game() {
     xdotool key ctrl+q
