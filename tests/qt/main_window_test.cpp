@@ -29,7 +29,7 @@ class Window : public ::testing::Test, protected testing::QtGame<> {
 protected:
     Window()
     {
-        QApplication::setActiveWindow(&window());
+        window().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
@@ -299,7 +299,7 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3510), testing::px(3525)));
     EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(caption(entry->widget(RecordEntryControl::Label2)), "3");
-    QApplication::setActiveWindow(entry);
+    entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
     QWidget* box = entry->widget(RecordEntryControl::Text1);
     EXPECT_EQ(QApplication::focusWidget(), box);
@@ -403,7 +403,7 @@ TEST_F(Window, EnterOnAFocusedOkPressesItInBothRecordWindows)
     key(Qt::Key_Right);
     qt::Form* entry = recordEntry();
     ASSERT_NE(entry, nullptr);
-    QApplication::setActiveWindow(entry);
+    entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
     QWidget* box = entry->widget(RecordEntryControl::Text1);
     type(box, "Тест");
@@ -735,7 +735,8 @@ TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
     menu("pobed");
     ASSERT_TRUE(winnerView() && winnerView()->isVisible());
     EXPECT_TRUE(endsTheProgram(window(), [&] {
-        QApplication::setActiveWindow(&window());
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
         key(Qt::Key_Q, Qt::ControlModifier);
     }));
     EXPECT_TRUE(platform.boxes.empty());
