@@ -15,6 +15,9 @@
 #                            screen-reader switch), DISPLAY when set (private_x sets it), and what is given
 #   private_start LOG [VAR=VALUE...] COMMAND...
 #                            the same in the background, its output in LOG, tracked; sets private_started, its PID
+#   private_wine PREFIX      Wine's environment for a prefix of the script's (made if missing), with no debug output,
+#                            no Mono or Gecko and the server's folder in the script's TMPDIR; its server ended, and
+#                            its folder gone, when the script exits
 #
 # Sets `private`, the scratch folder, with home/, runtime/, data/, config/ and cache/ in it.
 
@@ -141,4 +144,27 @@ private_start() {
     env -i "${private_env[@]}" "$@" >"$log" 2>&1 &
     private_started=$!
     private_track "$private_started"
+}
+
+private_wine() {
+    export WINEPREFIX=$1 WINEDEBUG=-all
+    # No Mono or Gecko: nothing here needs them, and their installers would stop the boot to ask.
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    mkdir -p -m 700 "$private/tmp"
+    # Wine's server keeps its socket in a folder under TMPDIR, and the tests their scratch files: all in the script's
+    # own. Debian's Wine 10 aborts at any TMPDIR ("free(): invalid pointer"); with this Wine TMPDIR stays unset, and
+    # the folder that its server makes in /tmp, named in the prefix's file "wineserver", goes at the end.
+    local status=0
+    { (TMPDIR="$private/tmp" LIBC_FATAL_STDERR_=1 exec wineserver -k); } 2>/dev/null || status=$?
+    if [ "$status" -lt 128 ]; then export TMPDIR="$private/tmp"; else unset TMPDIR; fi
+    private_on_exit private_wine_end
+}
+
+private_wine_end() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    local folder
+    folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 0
+    if [[ $folder =~ ^wine-[A-Za-z0-9]{6}$ ]]; then rm -rf "/tmp/$folder"; fi
 }

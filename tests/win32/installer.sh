@@ -15,15 +15,12 @@ for tool in wine wineserver Xvfb xdotool msiinfo strings; do
 done
 [ -f "$msi" ] || { echo "FAILED: no package at $msi"; exit 1; }
 
-# A folder, an Xvfb and a Wine server of this run's own (tests/support/private.sh), with Wine's server folder in
-# the run's TMPDIR, all gone when it ends.
+# A folder, an Xvfb and a Wine prefix and server of this run's own (tests/support/private.sh), all gone when it ends.
 . "$(dirname "$0")/../support/private.sh"
 work=$private
-mkdir -m 700 "$work/tmp"
-export TMPDIR="$work/tmp" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 game=""
 private_on_exit '[ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }'
-private_on_exit '[ ! -d "$WINEPREFIX" ] || { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }'
+private_wine "$work/wine"
 
 failures=0
 check() {  # check WHAT COMMAND...: one line per check, and the test fails at the end if any did
