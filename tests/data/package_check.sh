@@ -22,6 +22,14 @@ lintian)
   TMPDIR="$work" lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$work/tags" 2>"$work/log"
   status=$?
   cat "$work/tags" "$work/log"
+  # Lintian tells appstream's findings on the package's files as this one tag; of them, the missing homepage alone
+  # is let through, as for the metainfo itself (tests/data/CMakeLists.txt: the game has no web address).
+  tag=': appstream-metadata-validation-failed '
+  if [ "$status" -ne 0 ] && grep -q "$tag" "$work/tags" && ! grep -qv "$tag" "$work/tags"; then
+    dpkg-deb -x "$deb" "$work/root" &&
+      sh "$(dirname "$0")/validate.sh" --except url-homepage-missing appstreamcli validate-tree --no-net "$work/root" &&
+      : >"$work/tags" && status=0
+  fi
   [ "$status" -eq 0 ] && [ ! -s "$work/tags" ] || { echo "FAIL: lintian --pedantic on $deb (status $status)"; exit 1; }
   echo "lintian --pedantic: no tags on $deb"
   ;;
