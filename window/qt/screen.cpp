@@ -6,13 +6,36 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 namespace trempal::qt {
 namespace {
 
 constexpr auto kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The application's style, but a menu bar that holds the keyboard, as after a lone Alt, highlights its current
+// title as an open list's title is highlighted. Fusion draws that title plain: the arrow keys then went to a menu
+// bar that showed nothing of it. A title the mouse is over is not the keyboard's, and stays plain.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    MenuBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus())
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem held = *item;
+                held.state |= State_Sunken;
+                return QProxyStyle::drawControl(element, &held, painter, widget);
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -48,7 +71,7 @@ QKeySequence keySequence(Shortcut shortcut)
     return QKeySequence(shortcut.control ? QKeyCombination(Qt::ControlModifier, Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
 }
 
-QtScreen::QtScreen()
+QtScreen::QtScreen() : menuBarStyle_(std::make_unique<MenuBarStyle>())
 {
     timer_.setInterval(Timer::intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { deliver(event::Tick{}); });
@@ -104,6 +127,7 @@ Rect QtScreen::onScreen(const Rect& client, int menuHeight)
 
 void QtScreen::makeMenu()
 {
+    main_->menuBar()->setStyle(menuBarStyle_.get());
     const auto tree = menuTree();
     std::array<QMenu*, std::size(kMenu)> lists{};
     for (std::size_t i = 0; i < tree.size(); ++i) {
