@@ -91,6 +91,8 @@ QWidget* QtScreen::top(WindowId window)
 
 void QtScreen::make(WindowId window, std::span<const ControlValue> values)
 {
+    // Measured from the corner of the monitor that shows the game, once there is a game to show.
+    const QPoint corner = main_ ? main_->screen()->geometry().topLeft() : QPoint();
     auto* made = new Form(window, values);
     made->deliver = [this](const Event& e) { deliver(e); };
     forms_[static_cast<std::size_t>(window)] = made;
@@ -108,7 +110,7 @@ void QtScreen::make(WindowId window, std::span<const ControlValue> values)
     // unless that is off the screen. On Wayland the compositor places every window, wherever this asks.
     QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
-    const Rect client = onScreen(made->model().client(), menuHeight);
+    const Rect client = onScreen(made->model().client({corner.x(), corner.y()}), menuHeight);
     shown->setGeometry(client.left, client.top - menuHeight, shown->width(), shown->height());
 }
 
