@@ -17,9 +17,10 @@ private_deadline 100
 case $kind in
   fonts)
     private_x 1024x768x24
-    in_private QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=144 "$test" --gtest_filter='ForcedFontDpi.*' || exit 1
+    forced=(QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0)
+    in_private "${forced[@]}" QT_FONT_DPI=144 "$test" --gtest_filter='ForcedFontDpi.*' || exit 1
     echo 'Xft.dpi: 144' | in_private xrdb -merge || exit 1
-    in_private QT_QPA_PLATFORM=xcb QT_ENABLE_HIGHDPI_SCALING=0 "$test" --gtest_filter='ForcedFontDpi.*'
+    in_private "${forced[@]}" "$test" --gtest_filter='ForcedFontDpi.*'
     ;;
   monitors)
     private_x 3840x1080x24

@@ -54,12 +54,20 @@ TEST_F(ForcedFontDpi, EveryCaptionFitsItsControlAndLinesRunIntoNoNeighbour)
             EXPECT_LE(metrics.height(), w->height()) << "cut at the bottom";
             EXPECT_TRUE(form->rect().contains(w->geometry())) << "cut by the window's edge";
         }
+        // Each caption on a line of labels ends before the next one's begins: «Уровень» before the level, the
+        // level of «Победа» before «уровня!».
+        const auto rows = form->model().layout().controls;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto next = nextOnLine(rows, i);
+            auto* label = qobject_cast<QLabel*>(form->widget(i));
+            auto* after = next ? qobject_cast<QLabel*>(form->widget(*next)) : nullptr;
+            if (!label || !after || label->text().isEmpty() || !label->isVisible())
+                continue;
+            SCOPED_TRACE(form->windowTitle().toStdString() + " «" + label->text().toStdString() + "» before «" +
+                         after->text().toStdString() + "»");
+            EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), after->x());
+        }
     }
-    // A number's label ends before the word after it on its line begins.
-    const auto ends = [](QWidget* w) { return w->x() + w->fontMetrics().horizontalAdvance(static_cast<QLabel*>(w)->text()); };
-    EXPECT_LE(ends(label(GameControl::Label1)), label(GameControl::Label2)->x());
-    EXPECT_LE(ends(label(GameControl::Label3)), label(GameControl::life)->x());
-    EXPECT_LE(ends(label(GameControl::Label4)), label(GameControl::rmin)->x());
 }
 
 using TwoMonitors = OnX;
