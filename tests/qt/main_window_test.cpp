@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QProcess>
 #include <QLineEdit>
 #include <QMenu>
@@ -584,6 +585,22 @@ TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
     EXPECT_EQ(box->text(), "Аня иБоря");
     EXPECT_EQ(box->cursorPosition(), 5) << "the cursor stays after what was pasted";
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
+}
+
+// Nor does a key or an input method's commit (a compose sequence, a dictation) bring a control character: a tab
+// would be stored as one.
+TEST_F(Window, NoTypedOrComposedControlCharacterReachesTheName)
+{
+    session.records().offerRecord(4);
+    session.present();
+    auto* box = static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1));
+    type(box, QStringLiteral("a\tb\x01" "c\x7f" "d\u0085" "e"));
+    EXPECT_EQ(box->text(), "abcde") << "a key that types no printable character types nothing";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\tЖ\u0085"));
+    QApplication::sendEvent(box, &commit);
+    EXPECT_EQ(box->text(), "abcde Ж ");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "abcde Ж ");
 }
 
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
