@@ -73,6 +73,7 @@ inline constexpr int Menu = 18;  // Alt
 inline constexpr int Pause = 19;
 inline constexpr int Capital = 20;  // Caps Lock
 inline constexpr int Escape = 27;
+inline constexpr int ModeChange = 31;  // the keyboard's own layout and level keys: X's ISO_Next_Group and its kin
 inline constexpr int Space = 32;
 inline constexpr int Prior = 33;  // Page Up
 inline constexpr int Next = 34;   // Page Down
@@ -95,6 +96,7 @@ inline constexpr int LeftControl = 162;
 inline constexpr int RightControl = 163;
 inline constexpr int LeftMenu = 164;
 inline constexpr int RightMenu = 165;  // right Alt, AltGr
+inline constexpr int ProcessKey = 229;  // a key that an input method took
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.
