@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -601,6 +602,21 @@ TEST_F(Window, NoTypedOrComposedControlCharacterReachesTheName)
     QApplication::sendEvent(box, &commit);
     EXPECT_EQ(box->text(), "abcde Ж ");
     EXPECT_EQ(session.records().tabl.window->Text1.text, "abcde Ж ");
+}
+
+// Qt's own words are Russian too, whatever the locale: the name box's context menu, as Qt makes it.
+TEST_F(Window, TheNameBoxsContextMenuSpeaksRussian)
+{
+    session.records().offerRecord(4);
+    session.present();
+    auto* box = static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1));
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    QStringList words;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            words << action->text().remove('&').section('\t', 0, 0);
+    EXPECT_EQ(words.join(", ").toStdString(),
+              "Отменить действие, Повторить действие, Вырезать, Копировать, Вставить, Удалить, Выделить всё");
 }
 
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
