@@ -603,7 +603,7 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
-TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEnd)
+TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakOrControlAndNoneAtTheEnd)
 {
     session.records().offerRecord(3);
     session.present();
@@ -624,6 +624,7 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
         {L"Вася\nПетя\rИван", "Вася Петя Иван"},
         {L"Вася\r\n", "Вася"},
         {L"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+        {L"Вася\tПетя\x7f\x85", "Вася Петя  "},  // a tab, DEL and a C1 control as UTF-16 has it
     };
     for (const auto& [pasted, kept] : cases) {
         SCOPED_TRACE(kept);
@@ -637,6 +638,26 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
     SendMessageW(name, EM_SETSEL, 3, 3);
     paste(L"\r\nи\r\n");
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
+}
+
+// Nor does a key: a control character typed (Ctrl+I is a tab, Ctrl+Backspace a DEL, Alt and the keypad any
+// character) types nothing, and the edit control's own commands still work.
+TEST_F(Win32Window, NoTypedControlCharacterReachesTheName)
+{
+    session.records().offerRecord(3);
+    session.present();
+    ASSERT_NE(recordEntry(), nullptr);
+    HWND name = recordEntry()->control(RecordEntryControl::Text1);
+    SetFocus(name);
+    for (wchar_t c : std::wstring_view(L"a\tb\x02" L"c\x1b" L"d\x7f" L"e\x85" L"f\x0a" L"g\x0d" L"h\x00" L"i", 17)) {
+        PostMessageW(name, WM_CHAR, c, 1);
+        pump();
+    }
+    EXPECT_EQ(BoxAnswerer::text(name), "abcdefghi");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "abcdefghi");
+    PostMessageW(name, WM_CHAR, VK_BACK, 1);
+    pump();
+    EXPECT_EQ(BoxAnswerer::text(name), "abcdefgh") << "Backspace still deletes";
 }
 
 TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)
