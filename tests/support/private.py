@@ -145,12 +145,14 @@ def ready_line(read, seconds):
     return line.decode().strip()
 
 
-def start_server(args, log, seconds=10):
+def start_server(args, log, env, seconds=10):
     """A server that tells on a file descriptor when it is ready (Xvfb its display, dbus-daemon its address), `{fd}`
-    in its arguments: the process and that line, or an error with its log."""
+    in its arguments: the process and that line, or an error with its log. It runs in the private environment, and
+    so does what it starts: the bus's services (AT-SPI's bus keeps its socket under their runtime folder)."""
     read, write = os.pipe()
     with open(log, "w") as out:
-        process = subprocess.Popen([a.format(fd=write) for a in args], pass_fds=(write,), stdout=out, stderr=out)
+        process = subprocess.Popen([a.format(fd=write) for a in args], pass_fds=(write,), stdout=out, stderr=out,
+                                   env=env)
     os.close(write)
     line = ready_line(read, seconds)
     if not line:
@@ -276,12 +278,12 @@ def run(argv):
             # -noreset: a server that resets when its last client leaves refuses the next one for a moment.
             # Choosing its display by the sockets it can bind, it takes no lock file.
             server, number = start_server(["Xvfb", "-displayfd", "{fd}", "-screen", "0", x, "-nolisten", "tcp",
-                                           "-noreset"], os.path.join(folder, "xvfb.log"))
+                                           "-noreset"], os.path.join(folder, "xvfb.log"), env)
             servers.append(server)
             env["DISPLAY"] = ":" + number
         if bus:
             server, address = start_server(["dbus-daemon", "--nofork", "--print-address={fd}",
-                                            "--config-file=" + bus_config(folder)], os.path.join(folder, "bus.log"))
+                                            "--config-file=" + bus_config(folder)], os.path.join(folder, "bus.log"), env)
             servers.append(server)
             env["DBUS_SESSION_BUS_ADDRESS"] = address
         env.update(extra)

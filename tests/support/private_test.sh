@@ -1,7 +1,8 @@
 #!/bin/bash
 # tests/support/private.py leaves nothing of what a script started or made, whichever way the script ends: through
 # to its end, with a failing status, on ^C, and at its deadline while a command hangs in the foreground. Each case's
-# script starts a child and a daemon that leaves it, on the machine's Xvfb and bus, says what they are, and ends so.
+# script starts a child and a daemon that leaves it, on the machine's Xvfb and bus, which must run in its private
+# folders too, says what they are, and ends so.
 set -u
 private=$(cd "$(dirname "$0")" && pwd)/private.py
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is missing (tools/install-deps installs it)"; exit 77; }
@@ -26,6 +27,8 @@ for _ in $(seq 50); do
     sleep 0.02
 done
 [ -n "$daemon" ] && [ "$(echo "$servers" | wc -w)" -eq 2 ] && [ -d "$HOME" ] && [ "$HOME" = "$TREMPAL_PRIVATE/home" ]
+# The servers run in the private folders too, and so do the services the bus starts, which keep files there.
+for server in $servers; do tr '\0' '\n' <"/proc/$server/environ" | grep -qx "HOME=$HOME"; done
 echo "${DISPLAY#:} $TREMPAL_PRIVATE $child $daemon $(stat -c %i-%Z.%z "/tmp/.X11-unix/X${DISPLAY#:}" | tr ' ' _) $servers" >"$report.new"
 mv "$report.new" "$report"
 case $how in
