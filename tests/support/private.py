@@ -2,7 +2,7 @@
 # The private machine of every test script: its own folders, X server, session bus and environment, and all of it
 # gone when the script ends, however it ends.
 #
-# usage: private.py [--x WxHxD] [--bus] [--deadline SECONDS] [--needs WHAT]... [VAR=VALUE...] COMMAND [ARG...]
+# usage: private.py [--x[=WxHxD]] [--bus] [--deadline=SECONDS] [--needs=WHAT]... [VAR=VALUE...] COMMAND [ARG...]
 #
 # Runs COMMAND with nothing of the caller's environment but PATH and the sanitizers' options: HOME,
 # XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME in a scratch folder (TREMPAL_PRIVATE names
@@ -15,7 +15,7 @@
 # with COMMAND's status, 1 at the deadline, 77 (a skip, saying why) when a program or package WHAT is missing.
 #
 # A script puts itself inside with one line, bash:
-#   [ "${TREMPAL_PRIVATE_PID:-}" = $$ ] || exec python3 .../private.py --x 1024x768x24 bash "$0" "$@"
+#   [ "${TREMPAL_PRIVATE_PID:-}" = $$ ] || exec /usr/bin/python3 .../private.py --x bash "$0" "$@"
 # or Python: `machine = private.enter(x="1024x768x24", bus=True)`.
 import ctypes
 import os
@@ -250,7 +250,8 @@ def run(argv):
         name, _, value = argv.pop(0).partition("=")
         extra[name] = value
     if not argv:
-        sys.exit(__doc__ or "usage: private.py [--x WxHxD] [--bus] [--deadline SECONDS] [VAR=VALUE...] COMMAND...")
+        sys.exit("usage: private.py [--x[=WxHxD]] [--bus] [--deadline=SECONDS] [--needs=WHAT]... [VAR=VALUE...] "
+                 "COMMAND...")
     needs(*(["Xvfb"] * bool(x) + ["dbus-daemon"] * bool(bus) + what))
 
     # Orphans come to this process instead of init, so that they are ended with the rest.
@@ -283,7 +284,8 @@ def run(argv):
             env["DISPLAY"] = ":" + number
         if bus:
             server, address = start_server(["dbus-daemon", "--nofork", "--print-address={fd}",
-                                            "--config-file=" + bus_config(folder)], os.path.join(folder, "bus.log"), env)
+                                            "--config-file=" + bus_config(folder)],
+                                           os.path.join(folder, "bus.log"), env)
             servers.append(server)
             env["DBUS_SESSION_BUS_ADDRESS"] = address
         env.update(extra)

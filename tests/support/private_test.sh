@@ -29,7 +29,8 @@ done
 [ -n "$daemon" ] && [ "$(echo "$servers" | wc -w)" -eq 2 ] && [ -d "$HOME" ] && [ "$HOME" = "$TREMPAL_PRIVATE/home" ]
 # The servers run in the private folders too, and so do the services the bus starts, which keep files there.
 for server in $servers; do tr '\0' '\n' <"/proc/$server/environ" | grep -qx "HOME=$HOME"; done
-echo "${DISPLAY#:} $TREMPAL_PRIVATE $child $daemon $(stat -c %i-%Z.%z "/tmp/.X11-unix/X${DISPLAY#:}" | tr ' ' _) $servers" >"$report.new"
+socket=$(stat -c %i-%Z.%z "/tmp/.X11-unix/X${DISPLAY#:}" | tr ' ' _)
+echo "${DISPLAY#:} $TREMPAL_PRIVATE $child $daemon $socket $servers" >"$report.new"
 mv "$report.new" "$report"
 case $how in
 end) ;;

@@ -58,8 +58,8 @@ queries=("client game 96" "control game Image1 96" "control game exit1 96" "play
     "free game 96" "menu-bar 96")
 wine "$facts" "${queries[@]}" 2>"$work/facts.log" | tr -d '\r' >"$work/facts"
 [ "$(wc -l <"$work/facts")" -eq "${#queries[@]}" ] || { echo "FAILED: game_facts.exe answered:"; cat "$work/facts" "$work/facts.log"; exit 1; }
-{ read -r clientX clientY _; read -r x y w h; read -r exitX exitY exitW exitH; read -r player1X player1Y player1W player1H
-    read -r player2X player2Y _; read -r mine2X mine2Y _; read -r freeX freeY; read -r menuBar; } <"$work/facts"
+{ read -r clientX clientY _; read -r x y w h; read -r exitX exitY exitW exitH
+    read -r player1X player1Y player1W player1H; read -r player2X player2Y _; read -r mine2X mine2Y _; read -r freeX freeY; read -r menuBar; } <"$work/facts"
 field="$((clientX + x)) $((clientY + y)) $w $h"
 exitMiddle="$((clientX + exitX + exitW / 2)) $((clientY + exitY + exitH / 2))"
 # A click there gives the main window the keyboard and does nothing else; the menu bar's first title, «Меню»,
