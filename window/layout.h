@@ -76,9 +76,9 @@ struct WindowLayout {
 };
 
 // A picture's row: where its value stands at start, at its own size.
-constexpr ControlRow pictureRow(std::string_view name, const Picture& at, Asset picture, std::string_view accessibleName)
+constexpr ControlRow pictureRow(std::string_view name, const Picture& at, Asset picture, std::string_view accessible)
 {
-    return {name, at.left, at.top, pictureSide(picture), pictureSide(picture), kNoFont, picture, false, accessibleName};
+    return {name, at.left, at.top, pictureSide(picture), pictureSide(picture), kNoFont, picture, false, accessible};
 }
 
 // Mine `mK`, which shows the K-th mine of the game state.
@@ -89,7 +89,7 @@ constexpr ControlRow mineRow(std::string_view name)
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture        number, accessible name (a picture's row: see above)
+    // name     left  top   width height font         picture        number, accessible name; pictures: see above
     {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None,   false, "Рядом мины:"},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
     {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true,  "Жизни:"},

@@ -132,7 +132,7 @@ TEST(Speech, ARecordWindowIsHeardAsItShowsWhenItOpensOrTakesANewLevel)
         if (!e.level) {
             session.handle(event::Click{WindowId::RecordEntry});
             EXPECT_EQ(screen.said, e.said);
-            platform.put("rec.txt", "2\r\n");
+            platform.put("rec.txt", "2\r\n");  // so that the level just stored is a record again
             continue;
         }
         // The last life lost on a mine beside the start.
