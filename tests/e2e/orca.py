@@ -10,7 +10,6 @@
 # level reached and the winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or
 # another Orca of this user runs. Runs itself again inside a private machine (tests/support/private.py): a session
 # bus, an X display and folders of its own, with nothing of the caller's desktop.
-# folders of its own, with nothing of the caller's desktop.
 import os
 import re
 import subprocess
