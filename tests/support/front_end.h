@@ -71,7 +71,7 @@ public:
     std::string file(std::string_view name);
     void put(std::string_view name, std::string_view bytes);
 
-    // A key pressed and released in the main window, with Ctrl held or not, as the keyboard queues it; Ctrl itself
+    // A key pressed in the main window, with Ctrl held or not, as the keyboard queues it; Ctrl itself
     // goes down first, as on a keyboard.
     void key(int virtualKey, bool ctrl = false);
     // A key pressed in a control that has the focus; Enter of the keypad for `keypad`.

@@ -119,7 +119,7 @@ void releaseCtrl()
 
 }  // namespace
 
-FrontEnd::Parts::Parts() : folder(testFolder()), table(tableIn(folder, 1252))
+FrontEnd::Parts::Parts() : folder(testFolder()), table(tableIn(folder, tableCodePage))
 {
     fs::remove_all(folder);
     screen.deliver = [this](const Event& e) {
@@ -187,8 +187,10 @@ void FrontEnd::key(int virtualKey, bool ctrl)
 
 void FrontEnd::key(Control in, int virtualKey, bool keypad)
 {
-    // Enter of the keypad is Enter with the extended-key bit.
-    post(parts_->control(in), static_cast<WPARAM>(virtualKey), false, keypad ? 1 | (KF_EXTENDED << 16) : 1);
+    // Enter of the keypad is Enter with the extended-key bit. A button is pressed as the key goes up.
+    const LPARAM flags = keypad ? 1 | (KF_EXTENDED << 16) : 1;
+    post(parts_->control(in), static_cast<WPARAM>(virtualKey), false, flags);
+    PostMessageW(parts_->control(in), WM_KEYUP, static_cast<WPARAM>(virtualKey), flags | ((KF_REPEAT | KF_UP) << 16));
     parts_->pump();
 }
 

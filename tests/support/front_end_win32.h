@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ std::string windowText(HWND window);
 
 struct FrontEnd::Parts {
     Parts();
+    // The code page of the next game's table; none keeps it in UTF-8, as the Linux build does.
+    static inline std::optional<unsigned> tableCodePage;
     ~Parts();
 
     // Delivers what is queued as the message loop would, until the queue is empty or the program has ended.
