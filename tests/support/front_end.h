@@ -122,6 +122,12 @@ public:
     };
     Size textSize(Control c);
     int lineHeight(Control c);
+    // What a screen reader finds: a control's name and the text its review goes through, a window's description,
+    // and whether it reads the window as a dialog.
+    std::string accessibleName(Control c);
+    std::string accessibleText(Control c);
+    std::string description(WindowId window);
+    bool readAsDialog(WindowId window);
     // Its pixels as its window shows them; and its caption drawn alone in its font on the window's face.
     Image shown(Control label);
     Image drawnAlone(Control label);

@@ -3,6 +3,7 @@
 #include "support/front_end_qt.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -303,6 +304,27 @@ FrontEnd::Size FrontEnd::textSize(Control c)
 }
 
 int FrontEnd::lineHeight(Control c) { return QFontMetrics(parts_->widget(c)->font()).height(); }
+
+std::string FrontEnd::accessibleName(Control c)
+{
+    return QAccessible::queryAccessibleInterface(parts_->widget(c))->text(QAccessible::Name).toStdString();
+}
+
+std::string FrontEnd::accessibleText(Control c)
+{
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(parts_->widget(c))->textInterface();
+    return text ? text->text(0, text->characterCount()).toStdString() : std::string();
+}
+
+std::string FrontEnd::description(WindowId window)
+{
+    return QAccessible::queryAccessibleInterface(parts_->screen.form(window))->text(QAccessible::Description).toStdString();
+}
+
+bool FrontEnd::readAsDialog(WindowId window)
+{
+    return QAccessible::queryAccessibleInterface(parts_->screen.form(window))->role() == QAccessible::Dialog;
+}
 
 Image FrontEnd::shown(Control label)
 {

@@ -428,6 +428,47 @@ int FrontEnd::lineHeight(Control c)
     return line.tmHeight;
 }
 
+std::string FrontEnd::accessibleName(Control c)
+{
+    HWND h = parts_->control(c);
+    if (const auto& said = parts_->annotations.said[h].name)
+        return *said;
+    // What the system itself reads: a caption, or the label before a text box.
+    IAccessible* object = nullptr;
+    // __uuidof, not IID_IAccessible: MinGW's oleacc and uuid libraries both define that one, and both are linked.
+    if (FAILED(AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object))) ||
+        !object) {
+        ADD_FAILURE() << "no accessible object";
+        return {};
+    }
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string read;
+    if (object->get_accName(self, &name) == S_OK && name)
+        read = utf8(std::wstring_view(name, SysStringLen(name)));
+    SysFreeString(name);
+    object->Release();
+    return read;
+}
+
+std::string FrontEnd::accessibleText(Control c)
+{
+    return parts_->annotations.said[parts_->control(c)].value.value_or("");
+}
+
+std::string FrontEnd::description(WindowId window)
+{
+    return parts_->annotations.said[parts_->hwnd(window)].description.value_or("");
+}
+
+bool FrontEnd::readAsDialog(WindowId window)
+{
+    return parts_->annotations.said[parts_->hwnd(window)].role == ROLE_SYSTEM_DIALOG;
+}
+
 Image FrontEnd::shown(Control label)
 {
     HWND h = parts_->control(label);

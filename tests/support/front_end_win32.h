@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/front_end.h"
+#include "tests/win32/annotations.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
 
@@ -57,11 +58,17 @@ struct FrontEnd::Parts {
     HWND hwnd(WindowId window) { return screen.form(window)->hwnd(); }
     HWND control(Control c) { return screen.form(c.window)->control(c.id); }
 
+    // COM, for the system's accessible objects.
+    struct Com {
+        Com() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+        ~Com() { CoUninitialize(); }
+    } com;
     std::filesystem::path folder;
     BoxAnswerer boxes;
     win32::Win32Platform platform;
     RecordStore table;
-    win32::Win32Screen screen;
+    Annotations annotations;  // what the game tells a screen reader, which Wine's own service keeps none of
+    win32::Win32Screen screen{win32::Speech(), win32::Accessible(&annotations)};
     WatchedScreen watched{screen};
     Session session{platform, table, watched};
     std::function<bool(const Event&)> filter;
