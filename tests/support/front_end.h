@@ -62,8 +62,8 @@ public:
     void whileOpen(std::function<void(const Box&)> run);
     // Each box answered only after `ms` of its own event loop, the game's timer running meanwhile.
     void holdBoxesOpen(int ms);
-    // Whether the game keeps its timer running, as it last told the screen.
-    bool timerRunning() const;
+    // Whether the window's timer runs, as the toolkit has it.
+    bool timerRunning();
     // Every event the windows deliver goes first to `filter`, and on to the game only where it returns true.
     void filterEvents(std::function<bool(const Event&)> filter);
 
@@ -138,29 +138,6 @@ public:
 
 private:
     std::unique_ptr<Parts> parts_;
-};
-
-// The front end's screen as the session sees it, with what the game last said of its timer kept on the way.
-class WatchedScreen final : public Screen {
-public:
-    explicit WatchedScreen(Screen& screen) : screen_(screen) {}
-    bool timer = false;
-
-    void make(WindowId w, std::span<const ControlValue> values) override { screen_.make(w, values); }
-    void destroy(WindowId w) override { screen_.destroy(w); }
-    void update(WindowId w, std::span<const ControlValue> values) override { screen_.update(w, values); }
-    void show(WindowId w, bool visible) override { screen_.show(w, visible); }
-    void raise(WindowId w) override { screen_.raise(w); }
-    void runTimer(bool running) override
-    {
-        timer = running;
-        screen_.runTimer(running);
-    }
-    void announce(std::string_view text) override { screen_.announce(text); }
-    void quit() override { screen_.quit(); }
-
-private:
-    Screen& screen_;
 };
 
 // Twips in the front end's pixels.

@@ -101,7 +101,7 @@ void FrontEnd::holdBoxesOpen(int ms)
 {
     parts_->platform.whileOpen = [ms](const Box&) { QTest::qWait(ms); };
 }
-bool FrontEnd::timerRunning() const { return parts_->watched.timer; }
+bool FrontEnd::timerRunning() { return parts_->screen.timer().isActive(); }
 void FrontEnd::filterEvents(std::function<bool(const Event&)> filter) { parts_->filter = std::move(filter); }
 std::string FrontEnd::file(std::string_view name) { return parts_->platform.file(name).value_or("(missing)"); }
 void FrontEnd::put(std::string_view name, std::string_view bytes) { parts_->platform.put(name, bytes); }

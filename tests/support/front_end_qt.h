@@ -19,8 +19,7 @@ struct FrontEnd::Parts {
 
     FakePlatform platform;
     qt::QtScreen screen;
-    WatchedScreen watched{screen};
-    Session session{platform, platform.recordStore(), watched};
+    Session session{platform, platform.recordStore(), screen};
     std::function<bool(const Event&)> filter;
 };
 

@@ -155,7 +155,14 @@ std::vector<Box> FrontEnd::boxes()
 
 void FrontEnd::whileOpen(std::function<void(const Box&)> run) { parts_->boxes.whileOpen = std::move(run); }
 void FrontEnd::holdBoxesOpen(int ms) { parts_->boxes.holdFor = static_cast<UINT>(ms); }
-bool FrontEnd::timerRunning() const { return parts_->watched.timer; }
+bool FrontEnd::timerRunning()
+{
+    // A running timer has a tick waiting for the main window once its interval has passed; the system makes it
+    // when the queue is looked at.
+    Sleep(3 * Timer::intervalMs);
+    MSG tick;
+    return PeekMessageW(&tick, parts_->hwnd(WindowId::Game), WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE;
+}
 void FrontEnd::filterEvents(std::function<bool(const Event&)> filter) { parts_->filter = std::move(filter); }
 
 std::string FrontEnd::file(std::string_view name)

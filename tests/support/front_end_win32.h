@@ -69,8 +69,7 @@ struct FrontEnd::Parts {
     RecordStore table;
     Annotations annotations;  // what the game tells a screen reader, which Wine's own service keeps none of
     win32::Win32Screen screen{win32::Speech(), win32::Accessible(&annotations)};
-    WatchedScreen watched{screen};
-    Session session{platform, table, watched};
+    Session session{platform, table, screen};
     std::function<bool(const Event&)> filter;
 };
 
