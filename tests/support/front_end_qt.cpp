@@ -203,9 +203,10 @@ bool FrontEnd::endsTheProgram(const std::function<void()>& how)
     bool ended = true;
     QTimer giveUp;
     giveUp.setSingleShot(true);
+    // Straight out: quit() would ask the windows to close first, and the game may keep them.
     QObject::connect(&giveUp, &QTimer::timeout, [&] {
         ended = false;
-        QCoreApplication::quit();
+        QCoreApplication::exit(1);
     });
     giveUp.start(3000);
     QTimer::singleShot(0, parts_->screen.mainWindow(), how);
