@@ -1,6 +1,8 @@
 // The front-end driver over the Qt windows: keys and clicks sent as the window system sends them, what the widgets
 // show read from the widgets.
-#include "support/front_end_qt.h"
+#include "support/fake_platform.h"
+#include "support/front_end.h"
+#include "window/qt/screen.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -18,6 +20,24 @@
 
 namespace trempal::testing {
 
+// The real Qt windows on the offscreen platform, on the fake platform whose boxes are recorded and whose table lives
+// in a scratch folder.
+struct FrontEnd::Parts {
+    Parts();
+
+    QWidget* widget(Control c) { return screen.form(c.window)->widget(c.id); }
+    // The window itself: the main window for the game's, whose form is its client area.
+    QWidget* top(WindowId window);
+
+    FakePlatform platform;
+    qt::QtScreen screen;
+    Session session{platform, platform.recordStore(), screen};
+    std::function<bool(const Event&)> filter;
+};
+
+namespace {
+
+// The Qt key of a Windows virtual-key code, as a keyboard sends it.
 Qt::Key qtKey(int virtualKey)
 {
     if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
@@ -43,8 +63,6 @@ Qt::Key qtKey(int virtualKey)
     ADD_FAILURE() << "no Qt key for virtual key " << virtualKey;
     return Qt::Key_unknown;
 }
-
-namespace {
 
 Rect fromQt(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
