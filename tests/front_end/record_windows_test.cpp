@@ -204,6 +204,7 @@ TEST_F(RecordWindows, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtThe
         {"Вася\nПетя\rИван", "Вася Петя Иван"},
         {"Вася\r\n", "Вася"},
         {"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+        {"Вася\tПетя\x7f\u0085", "Вася Петя  "},  // a tab, DEL and a C1 control
     };
     for (const auto& [pasted, kept] : cases) {
         SCOPED_TRACE(kept);
@@ -217,6 +218,22 @@ TEST_F(RecordWindows, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtThe
     EXPECT_EQ(entry().Text1.text, "Аня иБоря");
     EXPECT_EQ(ui.text(name), "Аня иБоря");
     EXPECT_EQ(ui.caret(name), 5u) << "the caret stays after what was pasted";
+}
+
+// Nor does a key: a control character typed (Ctrl+I is a tab, Ctrl+Backspace a DEL, Alt and the keypad any
+// character) types nothing, and the box's own editing keys still work.
+TEST_F(RecordWindows, NoTypedControlCharacterReachesTheName)
+{
+    ui.session().records().offerRecord(3);
+    ui.session().present();
+    ASSERT_TRUE(ui.exists(WindowId::RecordEntry));
+    ui.activate(WindowId::RecordEntry);
+    const Control name = RecordEntryControl::Text1;
+    ui.type(name, std::string_view("a\tb\x02" "c\x1b" "d\x7f" "e\u0085" "f\n" "g\r" "h\0" "i", 18));
+    EXPECT_EQ(ui.text(name), "abcdefghi");
+    EXPECT_EQ(entry().Text1.text, "abcdefghi");
+    ui.key(name, vk::Back);
+    EXPECT_EQ(ui.text(name), "abcdefgh") << "Backspace still deletes";
 }
 
 TEST_F(RecordWindows, TheCloseBoxDestroysARecordWindowAndTheNextUseMakesItAfresh)

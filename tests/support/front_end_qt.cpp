@@ -49,6 +49,7 @@ Qt::Key qtKey(int virtualKey)
     case vk::Up: return Qt::Key_Up;
     case vk::Right: return Qt::Key_Right;
     case vk::Down: return Qt::Key_Down;
+    case vk::Back: return Qt::Key_Backspace;
     case vk::Tab: return Qt::Key_Tab;
     case vk::Return: return Qt::Key_Return;
     case vk::Escape: return Qt::Key_Escape;
@@ -261,7 +262,7 @@ std::optional<Control> FrontEnd::focus()
 void FrontEnd::wait(int ms) { QTest::qWait(ms); }
 bool FrontEnd::waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
-int FrontEnd::dotsPerInch() { return qt::kLogicalDotsPerInch; }
+int FrontEnd::dotsPerInch() { return parts_->screen.mainWindow()->logicalDpiY(); }
 bool FrontEnd::exists(WindowId window) { return parts_->screen.form(window) != nullptr; }
 bool FrontEnd::visible(WindowId window) { return parts_->top(window)->isVisible(); }
 std::string FrontEnd::title(WindowId window) { return parts_->top(window)->windowTitle().toStdString(); }

@@ -1,6 +1,6 @@
-// What the Win32 windows alone have, under Wine: the fonts asked of GDI, Alt+F4, the code page of the table, the
-// boxes modal to every window, and the pictures drawn at the screen's dots per inch. What both front ends do alike is
-// in tests/front_end.
+// What the Win32 windows alone have, under Wine: the fonts asked of GDI, Alt+F4, the system's layout switches and
+// menu loop, the code page of the table, the boxes modal to every window, and the pictures drawn at the screen's
+// dots per inch. What both front ends do alike is in tests/front_end.
 #include "rules/field.h"
 #include "core/text.h"
 #include "support/front_end_win32.h"
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 namespace trempal::win32 {
@@ -128,6 +129,87 @@ TEST_F(Win32Window, AltF4BeforeTheFirstNewGameEndsTheProgramWithNoBox)
     systemKey(VK_F4);
     EXPECT_TRUE(screen.finished()) << "the system got Alt+F4 and closed the window";
     EXPECT_TRUE(boxes.seen.empty());
+}
+
+// Windows' layout switches, and X's as Wine hands them on (Alt+Shift as Alt, then Shift with Alt held): their keys
+// go down in the window before the switch, and none of them is a step; nor is a key that an input method took.
+TEST_F(Win32Window, ALayoutSwitchCostsNoLifeAndALoneShiftStillSteps)
+{
+    struct Press {
+        UINT message;
+        WPARAM key;
+        BYTE held = 0;  // Ctrl or a Windows key, down meanwhile
+    };
+    const auto press = [&](const Press& p) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = p.held == VK_CONTROL ? 0x80 : 0;
+        keys[VK_LWIN] = p.held == VK_LWIN ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(main(), p.message, p.key, p.message == WM_SYSKEYDOWN ? 1 | (KF_ALTDOWN << 16) : 1);
+        pump();
+        keys[VK_CONTROL] = keys[VK_LWIN] = 0;
+        SetKeyboardState(keys);
+    };
+    const std::pair<const char*, std::vector<Press>> switches[] = {
+        {"Alt+Shift", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_SHIFT}}},
+        {"Ctrl+Shift", {{WM_KEYDOWN, VK_CONTROL, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT, VK_CONTROL}}},
+        {"Windows+Space", {{WM_KEYDOWN, VK_LWIN, VK_LWIN}, {WM_KEYDOWN, VK_SPACE, VK_LWIN}}},
+        {"a key an input method took", {{WM_KEYDOWN, VK_PROCESSKEY}}},
+    };
+    menu(Command::NewGame);
+    state().mines = {0, 0, 0, 1, 0, 0, 0};  // on the start cell: a step in place costs a life
+    for (const auto& [what, presses] : switches) {
+        SCOPED_TRACE(what);
+        for (const Press& p : presses)
+            press(p);
+        EXPECT_EQ(state().lives, 5);
+        EXPECT_EQ(windowText(control(GameControl::life)), "5");
+    }
+    press({WM_KEYDOWN, VK_SHIFT});
+    EXPECT_EQ(state().lives, 4) << "Shift alone is a step in place, onto the mine";
+}
+
+TEST_F(Win32Window, ALoneAltHighlightsTheMenuBarWhichTakesTheKeysUntilEscOrASecondAlt)
+{
+    key(VK_F2);
+    state().mines = {};
+    // The menu bar's highlighted title, as Windows tells the window each time it changes; -1 once the menu closes.
+    std::vector<int> highlighted;
+    const auto inner = game().handle;
+    game().handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_MENUSELECT && HIWORD(wParam) == 0xFFFF && lParam == 0)
+            highlighted.push_back(-1);
+        else if (message == WM_MENUSELECT && reinterpret_cast<HMENU>(lParam) == GetMenu(main()))
+            highlighted.push_back(HIWORD(wParam) & MF_HILITE ? LOWORD(wParam) : -1);
+        return inner(message, wParam, lParam);
+    };
+    const auto alt = [&] {
+        PostMessageW(main(), WM_SYSKEYDOWN, VK_MENU, 1 | (KF_ALTDOWN << 16));
+        PostMessageW(main(), WM_SYSKEYUP, VK_MENU, 1 | ((KF_REPEAT | KF_UP) << 16));
+    };
+    const std::function<void()> giveBack[] = {
+        [&] { PostMessageW(main(), WM_KEYDOWN, VK_ESCAPE, 1); },
+        alt,
+    };
+    for (const auto& back : giveBack) {
+        highlighted.clear();
+        const int before = state().cell;
+        // Should the menu never give the keys back, its loop is ended rather than the test hung.
+        const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        alt();
+        PostMessageW(main(), WM_KEYDOWN, VK_RIGHT, 1);
+        PostMessageW(main(), WM_KEYDOWN, VK_LEFT, 1);
+        back();
+        PostMessageW(main(), WM_KEYDOWN, VK_RIGHT, 1);
+        pump();
+        KillTimer(nullptr, guard);
+        ASSERT_FALSE(highlighted.empty());
+        EXPECT_EQ(highlighted.front(), 0) << "«Меню» first";
+        EXPECT_NE(std::find(highlighted.begin(), highlighted.end(), 1), highlighted.end()) << "then «Справка»";
+        EXPECT_EQ(highlighted.back(), -1) << "and nothing once the keys are given back";
+        EXPECT_EQ(state().cell, before + 1) << "only the Right after them is a step";
+    }
 }
 
 TEST_F(Win32WesternWindow, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)

@@ -92,8 +92,9 @@ void PictureView::paintEvent(QPaintEvent*)
 
 namespace {
 
-// A text box holds one line, so the one-line record file stays one line. Only a paste brings line breaks, and
-// it leaves the cursor at the end of what it pasted: the text before the cursor ends where the pasted text does.
+// A text box holds one line of printable characters, so the one-line record file stays one line and shows as
+// typed. A paste, a drop or an input method's commit may bring line breaks and other control characters (a key
+// types none), and leaves the cursor at the end of what it brought: the text before the cursor ends there.
 class OneLine final : public QValidator {
 public:
     using QValidator::QValidator;
@@ -114,7 +115,9 @@ private:
 QRect toQRect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
 Form::Form(WindowId id, std::span<const ControlValue> values)
-    : id_(id), model_(id, values, kLogicalDotsPerInch, logicalDpiY())
+    // Laid out at the dots per inch that Qt sizes the fonts at: 96 while Qt's own scaling takes the logical pixels
+    // on to the screen's, and what a desktop forces the fonts to (Xft.dpi, QT_FONT_DPI) where it does not.
+    : id_(id), model_(id, values, logicalDpiY())
 {
     const WindowLayout& window = model_.layout();
     setWindowTitle(text(window.caption));
@@ -130,6 +133,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
             widget->setFont(qt::font(c.row->font));
         widgets_[i] = widget;
     }
+    // A 12-point line is taller than the record windows' 255-twip labels where fonts are forced to 144 dots per
+    // inch and more: such a label grows down to show the whole line.
+    model_.fitLines([this](FontSpec style) { return lineHeight(style); });
     for (std::size_t i = 0; i < widgets_.size(); ++i)
         if (const auto label = model_.controls()[i].labelledBy)
             static_cast<QLabel*>(widgets_[*label])->setBuddy(widgets_[i]);
@@ -154,15 +160,24 @@ void Form::update(std::span<const ControlValue> values)
     apply(model_.update(values, measurer_));
 }
 
+const QWidget* Form::paintingIn(FontSpec style) const
+{
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        if (const FontSpec f = model_.controls()[i].row->font; f.points == style.points && f.italic == style.italic)
+            return widgets_[i];
+    return nullptr;
+}
+
 int Form::measure(std::string_view caption, FontSpec style) const
 {
-    // With the font of a control that paints in it, as Qt resolves it for the widget.
-    for (std::size_t i = 0; i < widgets_.size(); ++i) {
-        const FontSpec f = model_.controls()[i].row->font;
-        if (f.points == style.points && f.italic == style.italic)
-            return widgets_[i]->fontMetrics().horizontalAdvance(text(caption));
-    }
-    return 0;
+    const QWidget* widget = paintingIn(style);
+    return widget ? widget->fontMetrics().horizontalAdvance(text(caption)) : 0;
+}
+
+int Form::lineHeight(FontSpec style) const
+{
+    const QWidget* widget = paintingIn(style);
+    return widget ? widget->fontMetrics().height() : 0;
 }
 
 void Form::apply(const Changes& changes)

@@ -6,13 +6,41 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 namespace trempal::qt {
 namespace {
 
 constexpr auto kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// XKB's keys that shift, latch or lock a group or a level, ISO_Lock to ISO_Level5_Lock, and Mode_switch, which is
+// ISO_Group_Shift: what X's layout switches send (ISO_Next_Group for grp:alt_shift_toggle), on X and on Wayland
+// alike. Qt names only some of them and gives the rest as no key.
+bool isLayoutKeysym(quint32 keysym) { return (keysym >= 0xFE01 && keysym <= 0xFE13) || keysym == 0xFF7E; }
+
+// The application's style, but a menu bar that holds the keyboard, as after a lone Alt, highlights its current
+// title as an open list's title is highlighted. Fusion draws that title plain: the arrow keys then went to a menu
+// bar that showed nothing of it. A title the mouse is over is not the keyboard's, and stays plain.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    MenuBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus())
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem held = *item;
+                held.state |= State_Sunken;
+                return QProxyStyle::drawControl(element, &held, painter, widget);
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -32,11 +60,22 @@ int virtualKey(int qtKey)
         {Qt::Key_Space, vk::Space},       {Qt::Key_PageUp, vk::Prior},    {Qt::Key_PageDown, vk::Next},
         {Qt::Key_End, vk::End},           {Qt::Key_Home, vk::Home},       {Qt::Key_Insert, vk::Insert},
         {Qt::Key_Delete, vk::Delete},     {Qt::Key_Meta, vk::LeftWindows}, {Qt::Key_Menu, vk::Apps},
-        {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll},
+        {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll}, {Qt::Key_Mode_switch, vk::ModeChange},
         // X11's Super keys are the Windows keys; AltGr is the right Alt.
         {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows}, {Qt::Key_AltGr, vk::RightMenu},
     };
     return keys.value(qtKey, 0);
+}
+
+event::Key gameKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers m = key.modifiers();
+    // X's Super keys are Qt's Meta, as they are the Windows keys.
+    const event::Held held{.control = m.testFlag(Qt::ControlModifier), .alt = m.testFlag(Qt::AltModifier),
+                           .windows = m.testFlag(Qt::MetaModifier)};
+    const int code = virtualKey(key.key());
+    // AltGr, ISO_Level3_Shift, stays the right Alt it is on Windows.
+    return {code == 0 && isLayoutKeysym(key.nativeVirtualKey()) ? vk::ModeChange : code, held};
 }
 
 QKeySequence keySequence(Shortcut shortcut)
@@ -48,7 +87,7 @@ QKeySequence keySequence(Shortcut shortcut)
     return QKeySequence(shortcut.control ? QKeyCombination(Qt::ControlModifier, Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
 }
 
-QtScreen::QtScreen()
+QtScreen::QtScreen() : menuBarStyle_(std::make_unique<MenuBarStyle>())
 {
     timer_.setInterval(Timer::intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { deliver(event::Tick{}); });
@@ -68,6 +107,8 @@ QWidget* QtScreen::top(WindowId window)
 
 void QtScreen::make(WindowId window, std::span<const ControlValue> values)
 {
+    // Measured from the corner of the monitor that shows the game, once there is a game to show.
+    const QPoint corner = main_ ? main_->screen()->geometry().topLeft() : QPoint();
     auto* made = new Form(window, values);
     made->deliver = [this](const Event& e) { deliver(e); };
     forms_[static_cast<std::size_t>(window)] = made;
@@ -85,7 +126,7 @@ void QtScreen::make(WindowId window, std::span<const ControlValue> values)
     // unless that is off the screen. On Wayland the compositor places every window, wherever this asks.
     QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
-    const Rect client = onScreen(made->model().client(), menuHeight);
+    const Rect client = onScreen(made->model().client({corner.x(), corner.y()}), menuHeight);
     shown->setGeometry(client.left, client.top - menuHeight, shown->width(), shown->height());
 }
 
@@ -104,6 +145,7 @@ Rect QtScreen::onScreen(const Rect& client, int menuHeight)
 
 void QtScreen::makeMenu()
 {
+    main_->menuBar()->setStyle(menuBarStyle_.get());
     const auto tree = menuTree();
     std::array<QMenu*, std::size(kMenu)> lists{};
     for (std::size_t i = 0; i < tree.size(); ++i) {
@@ -127,7 +169,7 @@ bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == main_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        deliver(event::Key{virtualKey(key->key())});
+        deliver(gameKey(*key));
         // F10 opens the menu's first list, as it does on Windows and in GTK and KDE programs.
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier)
             main_->menuBar()->setActiveAction(main_->menuBar()->actions().front());

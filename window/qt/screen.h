@@ -5,17 +5,23 @@
 #include "window/qt/form.h"
 #include "window/qt/speech.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 
 #include <array>
+#include <memory>
+
+class QStyle;
 
 namespace trempal::qt {
 
 // The Windows virtual-key code of a Qt key; 0 for a key that has none.
 int virtualKey(int qtKey);
+// A key press as the game takes it: its code, X's layout keys among them, and the shift keys held.
+event::Key gameKey(const QKeyEvent& key);
 // The keys of a menu item's shortcut as Qt takes them.
 QKeySequence keySequence(Shortcut shortcut);
 
@@ -49,6 +55,8 @@ private:
     // The main window's keys and its close box.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Outlives the main window, whose menu bar draws with it.
+    std::unique_ptr<QStyle> menuBarStyle_;
     QMainWindow* main_ = nullptr;
     std::array<QPointer<Form>, 3> forms_;  // by WindowId; the main window's is its client area
     QTimer timer_;
