@@ -7,10 +7,10 @@
 #include "window/model.h"
 
 #include <cstdint>
-#include <ostream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,7 +132,7 @@ public:
     Image shown(Control label);
     Image drawnAlone(Control label);
 
-    // The toolkit's own windows, for a test of what one toolkit alone has (qt_front_end.h, win32_front_end.h).
+    // The toolkit's own windows, for a test of what one toolkit alone has (front_end_win32.h).
     struct Parts;
     Parts& parts() { return *parts_; }
 

@@ -483,13 +483,11 @@ Image FrontEnd::shown(Control label)
     RedrawWindow(form, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);  // what waits to be drawn, no more
     const RECT r = clientPlace(h);
     const win32::Pixels window = win32::drawn(form);
-    Image out{r.right - r.left, r.bottom - r.top, {}};
+    win32::Pixels part{r.right - r.left, r.bottom - r.top, {}};
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) {
-            const COLORREF c = window.at(x, y);
-            out.rgb.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-        }
-    return out;
+        for (int x = r.left; x < r.right; ++x)
+            part.rgb.push_back(window.at(x, y));
+    return imageOf(part);
 }
 
 Image FrontEnd::drawnAlone(Control label)

@@ -514,13 +514,8 @@ TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
     RECT r;
     GetWindowRect(name, &r);
     MapWindowPoints(HWND_DESKTOP, view, reinterpret_cast<POINT*>(&r), 2);
-    HDC dc = GetDC(name);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)));
-    TEXTMETRICW line{};
-    GetTextMetricsW(dc, &line);
-    SelectObject(dc, old);
-    ReleaseDC(name, dc);
-    ASSERT_LT(line.tmHeight, r.bottom - r.top) << "room for a second line to show";
+    const int line = ui.lineHeight(WinnerViewControl::Label1);
+    ASSERT_LT(line, r.bottom - r.top) << "room for a second line to show";
 
     const COLORREF face = GetSysColor(COLOR_3DFACE);
     int inked = 0, belowTheLine = 0, inTheLastQuarter = 0;
@@ -528,7 +523,7 @@ TEST_F(Win32Window, ALongWinnerNameStaysOnOneLineCutAtTheLabelsRightEdge)
         for (int x = r.left; x < r.right; ++x)
             if (screen.at(x, y) != face) {
                 ++inked;
-                belowTheLine += y >= r.top + line.tmHeight;
+                belowTheLine += y >= r.top + line;
                 inTheLastQuarter += x >= r.right - (r.right - r.left) / 4;
             }
     EXPECT_GT(inked, 0) << "the name is drawn";
