@@ -98,22 +98,24 @@ TEST_F(Window, TheMainWindowsLabelsAreOpaque)
         }
 }
 
-// The font families in the packages that the game's Debian package depends on by name (data/depends), as this
-// machine has them installed.
+// The font families in the packages that the game's Debian package depends on by name (data/depends, where a line
+// may name alternatives, "a | b"), as this machine has them installed.
 std::set<QString> familiesOfThePackagesDependedOn()
 {
     std::set<QString> families;
     std::ifstream list(TREMPAL_RUN_TIME_PACKAGES);
-    for (std::string package; std::getline(list, package);) {
-        if (package.empty() || package.starts_with('#'))
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line.starts_with('#'))
             continue;
-        QProcess files;
-        files.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), QString::fromStdString(package)});
-        files.waitForFinished();
-        for (const QString& file : QString::fromLocal8Bit(files.readAllStandardOutput()).split('\n'))
-            if (file.endsWith(QStringLiteral(".ttf")) || file.endsWith(QStringLiteral(".otf")))
-                for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)))
-                    families.insert(family);
+        for (const QString& package : QString::fromStdString(line).split('|')) {
+            QProcess files;
+            files.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), package.trimmed()});
+            files.waitForFinished();
+            for (const QString& file : QString::fromLocal8Bit(files.readAllStandardOutput()).split('\n'))
+                if (file.endsWith(QStringLiteral(".ttf")) || file.endsWith(QStringLiteral(".otf")))
+                    for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)))
+                        families.insert(family);
+        }
     }
     return families;
 }
