@@ -1,9 +1,9 @@
-// What a screen reader finds in the Win32 windows: the names and roles the game tells oleacc's annotation service
-// (a stand-in here, for Wine's keeps none), read back through the system's own accessible objects where it keeps
-// them; and the name box named by the label before it, as the system reads it.
-#include "rules/field.h"
+// How the Win32 windows reach a screen reader: what the game tells oleacc's annotation service (a stand-in here, for
+// Wine's keeps none) and when it lets go of it, and what the system's own accessible objects read without it. What
+// a reader hears of both front ends alike is in tests/front_end.
 #include "core/text.h"
 #include "session/session.h"
+#include "tests/win32/annotations.h"
 #include "tests/win32/table.h"
 #include "window/win32/platform.h"
 #include "window/win32/screen.h"
@@ -14,8 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,100 +22,7 @@ namespace trempal::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The annotation service as the game calls it: what it was last told of each window, and its references.
-struct Annotations final : IAccPropServices {
-    struct Said {
-        std::optional<std::string> name, value, description;
-        std::optional<long> role;
-    };
-    std::map<HWND, Said> said;
-    LONG references = 0;
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    HRESULT STDMETHODCALLTYPE SetHwndPropStr(HWND h, DWORD object, DWORD child, MSAAPROPID property,
-                                             LPCWSTR text) override
-    {
-        expectClientObject(object, child);
-        Said& of = said[h];
-        if (property == PROPID_ACC_NAME)
-            of.name = utf8(text);
-        else if (property == PROPID_ACC_VALUE)
-            of.value = utf8(text);
-        else if (property == PROPID_ACC_DESCRIPTION)
-            of.description = utf8(text);
-        else
-            ADD_FAILURE() << "a text property the game does not set";
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE SetHwndProp(HWND h, DWORD object, DWORD child, MSAAPROPID property,
-                                          VARIANT value) override
-    {
-        expectClientObject(object, child);
-        EXPECT_EQ(property, PROPID_ACC_ROLE);
-        EXPECT_EQ(value.vt, VT_I4);
-        said[h].role = value.lVal;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE ClearHwndProps(HWND h, DWORD object, DWORD child, const MSAAPROPID* properties,
-                                             int count) override
-    {
-        expectClientObject(object, child);
-        const std::vector<MSAAPROPID> cleared(properties, properties + count);
-        EXPECT_EQ(cleared, (std::vector<MSAAPROPID>{PROPID_ACC_NAME, PROPID_ACC_ROLE, PROPID_ACC_VALUE,
-                                                    PROPID_ACC_DESCRIPTION}));
-        said.erase(h);
-        return S_OK;
-    }
-
-    static void expectClientObject(DWORD object, DWORD child)
-    {
-        EXPECT_EQ(object, static_cast<DWORD>(OBJID_CLIENT));
-        EXPECT_EQ(child, static_cast<DWORD>(CHILDID_SELF));
-    }
-
-    // The game never calls these.
-    HRESULT STDMETHODCALLTYPE SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                                            AnnoScope) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                                                AnnoScope) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*,
-                                                 AnnoScope) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override
-    {
-        return E_NOTIMPL;
-    }
-};
+using testing::Annotations;
 
 // A control as a screen reader reads it: the system's accessible object of its client area.
 struct Read {
@@ -207,114 +112,30 @@ struct Game {
     Session session{boxes, table, screen};
 };
 
-struct PictureName {
-    GameControl picture;
-    const char* name;
-};
-
-TEST(Win32Accessible, EveryPictureIsNamedForWhatItShowsAndNoneHasACaption)
+// The game tells the service only what the system would not read by itself: no picture has a caption to read
+// instead of its name, the main window is told nothing, a caption names itself; and the name box reads as the system
+// reads an edit control, named by the static control just above it. What the reader then hears is tests/front_end's.
+TEST(Win32Accessible, OnlyWhatTheSystemWouldNotReadIsToldAndTheNameBoxReadsAsAnEditControl)
 {
     Annotations annotations;
     Game game{Accessible(&annotations)};
-    const PictureName pictures[] = {
-        {GameControl::Image1, "Поле"}, {GameControl::igrok, "Смайлик"}, {GameControl::exit1, "Выход"},
-        {GameControl::m1, "Мина"},     {GameControl::m2, "Мина"},       {GameControl::m3, "Мина"},
-        {GameControl::m4, "Мина"},     {GameControl::m5, "Мина"},       {GameControl::m6, "Мина"},
-        {GameControl::m7, "Мина"},
-    };
-    for (const PictureName& p : pictures) {
-        SCOPED_TRACE(p.name);
-        EXPECT_EQ(annotations.said[game.control(p.picture)].name, p.name);
-        EXPECT_EQ(shownText(game.control(p.picture)), "");
-    }
-    EXPECT_EQ(annotations.said.count(game.form(WindowId::Game).hwnd()), 0u) << "the main window is told nothing";
-}
-
-struct Shown {
-    const char* what;
-    std::function<void(Game&)> play;
-    const char* word;  // null where the new mines decide it
-    const char* lives;
-    const char* level;
-};
-
-TEST(Win32Accessible, TheWordLivesAndLevelAreNamedWithWhatTheyCountAndFollowTheirValues)
-{
-    Annotations annotations;
-    Game game{Accessible(&annotations)};
-    const auto key = [](int code) { return [code](Game& g) { g.session.handle(event::Key{code}); }; };
-    const Shown steps[] = {
-        {"a step, no mine beside", key(vk::Right), "Нет", "5", "1"},
-        {"into the wall with a mine beside",
-         [](Game& g) {
-             g.session.game().state.mines = {3};
-             g.session.handle(event::Key{vk::Up});
-         },
-         "Есть", "5", "1"},
-        {"onto the mine", key(vk::Right), "Нет", "4", "1"},
-        {"a level completed",
-         [](Game& g) {
-             g.session.game().state.mines = {};
-             g.session.game().window.igrok.left = playerPlace(48).left;
-             g.session.game().window.igrok.top = playerPlace(48).top;
-             g.session.handle(event::Key{vk::Right});
-             g.session.handle(event::Tick{});
-         },
-         nullptr, "4", "2"},
-    };
-    for (const Shown& s : steps) {
-        SCOPED_TRACE(s.what);
-        s.play(game);
-        HWND word = game.control(GameControl::rmin), lives = game.control(GameControl::life),
-             level = game.control(GameControl::Label2);
-        EXPECT_EQ(annotations.said[word].name, "Рядом мины: " + shownText(word));
-        EXPECT_EQ(annotations.said[lives].name, std::string("Жизни: ") + s.lives);
-        EXPECT_EQ(annotations.said[level].name, std::string("Уровень ") + s.level);
-        if (s.word) {
-            EXPECT_EQ(shownText(word), s.word) << "the screen shows the value alone";
+    for (std::size_t i = 0; i < std::size(kGameControls); ++i)
+        if (kGameControls[i].picture != Asset::None) {
+            EXPECT_EQ(shownText(game.form(WindowId::Game).control(i)), "") << kGameControls[i].name;
         }
-        EXPECT_EQ(shownText(lives), s.lives);
-        EXPECT_EQ(shownText(level), s.level);
-        for (HWND label : {word, lives, level})
-            EXPECT_EQ(annotations.said[label].value, shownText(label)) << "the value is what the label shows";
-    }
-    for (GameControl caption : {GameControl::Label4, GameControl::Label3, GameControl::Label1}) {
-        HWND label = game.control(caption);
-        EXPECT_FALSE(annotations.said[label].name.has_value()) << "a caption names itself";
-        EXPECT_EQ(annotations.said[label].value, shownText(label));
-    }
-    EXPECT_FALSE(annotations.said[game.form(WindowId::Game).hwnd()].description.has_value());
-}
+    EXPECT_EQ(annotations.said.count(game.form(WindowId::Game).hwnd()), 0u) << "the main window is told nothing";
+    for (GameControl caption : {GameControl::Label4, GameControl::Label3, GameControl::Label1})
+        EXPECT_FALSE(annotations.said[game.control(caption)].name.has_value()) << "a caption names itself";
 
-TEST(Win32Accessible, TheRecordWindowsAreDialogsAndTheNameBoxIsNamedByTheLabelBeforeIt)
-{
-    Annotations annotations;
-    Game game{Accessible(&annotations)};
     game.recordGameOver();
     ASSERT_NE(game.screen.form(WindowId::RecordEntry), nullptr);
-    game.session.handle(event::Menu{Command::WinnerView});
-    ASSERT_NE(game.screen.form(WindowId::WinnerView), nullptr);
-    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).hwnd()].role, ROLE_SYSTEM_DIALOG);
-    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].role, ROLE_SYSTEM_DIALOG);
-    EXPECT_FALSE(annotations.said[game.form(WindowId::Game).hwnd()].role.has_value());
-    // Each described by its whole line, which a reader says when it opens: its one-word labels it would skip.
-    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).hwnd()].description,
-              "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня! Введите своё имя");
-    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).hwnd()].description, "-1 Раунд");
-    EXPECT_EQ(annotations.said[game.form(WindowId::RecordEntry).control(RecordEntryControl::Label1)].name,
-              "Вы прошли до " + game.session.records().tabl.window->Label2.caption + " уровня!")
-        << "the line's first label is named by the whole line";
-    EXPECT_EQ(annotations.said[game.form(WindowId::WinnerView).control(WinnerViewControl::Label1)].name, "-1 Раунд");
-
     const Form& pobeda = game.form(WindowId::RecordEntry);
     HWND box = pobeda.control(RecordEntryControl::Text1);
-    EXPECT_EQ(annotations.said[box].name, "Введите своё имя");
-    // Without the annotation too, as the system reads an edit control: the static control just above it.
     EXPECT_EQ(GetWindow(box, GW_HWNDPREV), pobeda.control(RecordEntryControl::Label4));
     const Read read = readBack(box);
     EXPECT_EQ(read.name, "Введите своё имя");
     EXPECT_EQ(read.role, ROLE_SYSTEM_TEXT);
-    EXPECT_EQ(shownText(pobeda.control(RecordEntryControl::Label4)), "Введите своё имя");
+    EXPECT_FALSE(annotations.said[game.form(WindowId::Game).hwnd()].role.has_value());
 }
 
 TEST(Win32Accessible, WhatWasSaidOfAWindowGoesWithItAndTheServiceIsLetGoAtTheEnd)
