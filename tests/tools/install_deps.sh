@@ -123,8 +123,8 @@ chooses() {
   case_name=$1 failed_before=$failures
   rm -f "$work/lists/clang" "$work/lists/offered" "$work/registry/"*
   echo "$2" >"$work/registry/clang"
-  printf '%s\n' $3 >"$work/registry/offered"
-  printf '%s\n' $4 >"$work/installed"
+  echo "$3" | tr ' ' '\n' >"$work/registry/offered"
+  echo "$4" | tr ' ' '\n' >"$work/installed"
   [ "$5" = fresh ] || cp "$work/registry/"* "$work/lists/"
   : >"$work/asked"
   PATH="$work/bin:$PATH" sh "$work/tree/tools/install-deps" test >"$work/out" 2>&1 || fail "it ended with status $?"
