@@ -114,7 +114,7 @@ held_then_freed() {
 # The names: the script in a tree of its own, whose data/depends names the fonts as two releases package them.
 mkdir -p "$work/tree/tools" "$work/tree/data"
 cp "$install_deps" "$work/tree/tools/install-deps"
-printf '# The captions font.\nfonts-liberation2 | fonts-liberation\nqt6-wayland\n' >"$work/tree/data/depends"
+printf '# The captions font.\nfonts-liberation2 | fonts-liberation (>= 1:2)\nqt6-wayland\n' >"$work/tree/data/depends"
 
 # chooses NAME CLANG OFFERED INSTALLED LISTS WANTED UNWANTED: with the release's clang depending on clang-CLANG, the
 # release offering OFFERED beside it and INSTALLED installed, and its lists already fetched (current) or not yet
