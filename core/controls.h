@@ -28,17 +28,25 @@ struct TextBox {
     friend bool operator==(const TextBox&, const TextBox&) = default;
 };
 
-// What a one-line box takes in when a text is pasted into it: each line break (CR, LF or CR LF) becomes one blank,
-// and the breaks that end the text are dropped, so a line copied with its line end brings no blank nobody sees.
+// What a one-line box takes in when a text is pasted into it: each line break (CR, LF or CR LF) and every other
+// control character (a tab, the rest of C0, DEL, and C1 as UTF-8 writes it, C2 80 to C2 9F) becomes one blank, so
+// the stored name holds nothing that a label draws as a wide gap or as nothing at all. The breaks that end the text
+// are dropped, so a line copied with its line end brings no blank nobody sees.
 inline std::string pastedLine(std::string_view pasted)
 {
     while (!pasted.empty() && (pasted.back() == '\r' || pasted.back() == '\n'))
         pasted.remove_suffix(1);
     std::string line;
     for (std::size_t i = 0; i < pasted.size(); ++i) {
-        if (pasted[i] == '\r' && i + 1 < pasted.size() && pasted[i + 1] == '\n')
+        const auto byte = static_cast<unsigned char>(pasted[i]);
+        const auto next = i + 1 < pasted.size() ? static_cast<unsigned char>(pasted[i + 1]) : 0;
+        // Bytes 80 to 9F after any other lead byte are part of a letter (р is D1 80).
+        if ((byte == '\r' && next == '\n') || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            line += ' ';
             ++i;
-        line += pasted[i] == '\r' || pasted[i] == '\n' ? ' ' : pasted[i];
+        } else {
+            line += byte < 0x20 || byte == 0x7F ? ' ' : pasted[i];
+        }
     }
     return line;
 }
@@ -65,6 +73,7 @@ inline constexpr int Menu = 18;  // Alt
 inline constexpr int Pause = 19;
 inline constexpr int Capital = 20;  // Caps Lock
 inline constexpr int Escape = 27;
+inline constexpr int ModeChange = 31;  // the keyboard's own layout and level keys: X's ISO_Next_Group and its kin
 inline constexpr int Space = 32;
 inline constexpr int Prior = 33;  // Page Up
 inline constexpr int Next = 34;   // Page Down
@@ -87,6 +96,7 @@ inline constexpr int LeftControl = 162;
 inline constexpr int RightControl = 163;
 inline constexpr int LeftMenu = 164;
 inline constexpr int RightMenu = 165;  // right Alt, AltGr
+inline constexpr int ProcessKey = 229;  // a key that an input method took
 }  // namespace vk
 
 // The Windows message-box styles the game asks for.

@@ -11,8 +11,16 @@ namespace trempal {
 enum class Command { NewGame, WinnerView, ResetTable, Exit, About };
 
 namespace event {
+// The shift keys held as a key goes down, the key itself among them, as Windows' key-down gives them beside its code.
+struct Held {
+    bool control = false;
+    bool alt = false;
+    bool windows = false;  // either Windows key, X's Super
+    friend bool operator==(const Held&, const Held&) = default;
+};
 struct Key {
     int code;  // a Windows virtual-key code
+    Held held = {};
 };
 struct Tick {};  // of Timer1
 struct Menu {

@@ -35,18 +35,28 @@ namespace {
 
 // Ctrl, Alt (AltGr arrives as Ctrl and right Alt) and the Windows keys, each as itself and as its left and right
 // key, begin a shortcut; F10 opens the menu, as Alt does. Shift is not among them: the game takes it as a key like
-// any other.
-constexpr int kKeysOfShortcutsAndMenu[] = {vk::Control,  vk::Menu,      vk::LeftControl, vk::RightControl, vk::LeftMenu,
-                                           vk::RightMenu, vk::LeftWindows, vk::RightWindows, vk::F10};
+// any other. X's layout keys and a key that an input method took belong to the keyboard, not to the game.
+constexpr int kKeysOfShortcutsMenuAndKeyboard[] = {vk::Control,  vk::Menu,      vk::LeftControl, vk::RightControl,
+                                                   vk::LeftMenu, vk::RightMenu, vk::LeftWindows, vk::RightWindows,
+                                                   vk::F10,      vk::ModeChange, vk::ProcessKey};
+
+// Windows switches the keyboard layout on Alt+Shift, Ctrl+Shift and Windows+Space, and the keys reach the window
+// before the switch; X does on keys of its own, which arrive as vk::ModeChange.
+bool switchesLayout(const event::Key& e)
+{
+    return (e.code == vk::Shift && (e.held.alt || e.held.control)) || (e.code == vk::Space && e.held.windows);
+}
 
 }  // namespace
 
 void Session::on(const event::Key& e)
 {
-    // Pressed alone it is the first half of a shortcut or the way into the menu, and a step now would end a game
-    // that never started before the player's choice arrives.
-    if (std::find(std::begin(kKeysOfShortcutsAndMenu), std::end(kKeysOfShortcutsAndMenu), e.code) !=
-        std::end(kKeysOfShortcutsAndMenu))
+    // Pressed alone it is the first half of a shortcut, the way into the menu or the keyboard's own, and a step now
+    // would end a game that never started before the player's choice arrives; nor is a layout switch, which a
+    // player makes to type a name, a step.
+    if (switchesLayout(e) || std::find(std::begin(kKeysOfShortcutsMenuAndKeyboard),
+                                       std::end(kKeysOfShortcutsMenuAndKeyboard),
+                                       e.code) != std::end(kKeysOfShortcutsMenuAndKeyboard))
         return;
     step(game_, e.code);
 }

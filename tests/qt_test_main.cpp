@@ -1,5 +1,7 @@
-// The main of the widget tests: one QApplication on the offscreen platform unless a display was asked for.
+// The main of the widget tests: one QApplication on the offscreen platform unless a display was asked for, in the
+// game's language.
 #include "window/qt/form.h"
+#include "window/qt/platform.h"
 
 #include <QApplication>
 
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
     unsetenv("AT_SPI_BUS_ADDRESS");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(trempal::qt::kScaling);
     QApplication app(argc, argv);
+    // Qt's words in the game's language, as the program has them.
+    trempal::qt::translateQtIntoRussian();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

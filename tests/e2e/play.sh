@@ -1,9 +1,9 @@
 #!/bin/bash
 # End to end: the built game on a private X server, played with real key and mouse events and checked by screenshots.
 #
-# usage: play.sh CASE GAME FACTS ASSETS, CASE one of: start, level, record. GAME is the game for start and level,
-# and for record the game on a still clock (still_clock_game), which the case sets to a time of day whose mines
-# it knows; FACTS is game_facts, which it asks for every place, word and way. Exits 77 (skipped) when a tool is
+# usage: play.sh CASE GAME FACTS ASSETS, CASE one of: start, level, record, layout. GAME is the game for start and
+# level, and for record and layout the game on a still clock (still_clock_game), which the case sets to a time of
+# day whose mines it knows; FACTS is game_facts, which it asks for every place, word and way. Exits 77 (skipped) when a tool is
 # missing. Every screenshot is of the main window's client area where its layout puts it on the screen, which no
 # window manager moves; places below are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
 set -euo pipefail
@@ -13,7 +13,7 @@ trempal=$2
 facts=$3
 assets=$4
 
-for tool in Xvfb xdotool xdpyinfo import convert awk cmp; do
+for tool in Xvfb xdotool xdpyinfo import convert awk cmp $([ "$case_name" != layout ] || echo setxkbmap); do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is missing (tools/install-deps installs it)"
         exit 77
@@ -396,11 +396,43 @@ if [ "$case_name" = record ]; then
     seconds=$("$facts" known-game) || fail "game_facts knows no game"
     read -ra known_mines <<<"$("$facts" "mines $seconds")"
     start_game "$seconds"
+elif [ "$case_name" = layout ]; then
+    # Two layouts, as a Russian player has them; Alt+Shift, then Caps Lock, switches between them.
+    setxkbmap -layout us,ru -option grp:alt_shift_toggle || fail "setxkbmap could not set two layouts"
+    start_game "$("$facts" mine-on-start)"
 else
     start_game
 fi
 
 case $case_name in
+layout)
+    # A mine on the start cell, under the smiley: a step, even in place, costs a life and changes the window.
+    keys_to "$main" F2
+    expect_screen "F2: the smiley on the start, the exit shown, every label" "1 1 1 1 1 1 1 1" \
+        "$(player_at 1)" "$exit_at" "${labels[@]}"
+    whole="sum 0 0 ${client[2]} ${client[3]}"
+    before=$(look "$whole")
+    # What X sends for the switch that completes it is no key of the game's: the second key of Alt+Shift, and a
+    # Caps Lock that only switches.
+    xdotool windowfocus --sync "$main"
+    xdotool keydown Alt_L keydown Shift_L keyup Shift_L keyup Alt_L
+    setxkbmap -layout us,ru -option '' -option grp:caps_toggle || fail "setxkbmap could not make Caps Lock switch"
+    xdotool key 66  # the Caps Lock key, by its key code: its keysym is ISO_Next_Group now
+    sleep 0.5
+    [ "$(look "$whole")" = "$before" ] || fail "a layout switch changed the window: a step, a life lost"
+    # Shift alone is a step in place, onto the mine: the same keys would have shown it.
+    setxkbmap -layout us -option '' || fail "setxkbmap could not go back to one layout"
+    life="sum ${rect[game.life]}"
+    lives=$(look "$life")
+    keys_to "$main" shift
+    for _ in $(seq 12); do
+        [ "$(look "$life")" = "$lives" ] || break
+        sleep 0.2
+    done
+    [ "$(ask "$life")" != "$lives" ] || fail "Shift alone left the lives as they were: no mine on the start cell"
+    keys_to "$main" ctrl+q
+    expect_exit
+    ;;
 start)
     # The window as it opens: the bare field, every label hidden.
     grid=()

@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Its windows' class and its name to a screen reader, as the game's own.
     QCoreApplication::setApplicationName(QStringLiteral("trempal"));
+    trempal::qt::translateQtIntoRussian();
     trempal::qt::QtPlatform platform;
     StillClock clock(platform, seconds);
     trempal::RecordStore table = trempal::playersTable();

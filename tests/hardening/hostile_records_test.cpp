@@ -87,7 +87,8 @@ TEST_F(Table, NamesAreStoredAndShownExactlyAsPasted)
     const QString controls = utf8("a\tb\x01 \x1b[31mred\x1b[0m \x7f nul:\0: \u0085 \u2028 \v \f end"s);
     const NameCase cases[] = {
         {"a 100,000-character name", longName, {}},
-        {"control characters", controls, {}},
+        // A tab, the other controls and DEL become blanks, as line breaks do: a label draws none of them as typed.
+        {"control characters", controls, utf8("a b   [31mred [0m   nul: :   \u2028     end"s)},
         {"markup", "<b>Жирный</b> <img src=\"x.png\"> &amp; <a href='#'>ссылка</a>", {}},
         {"right-to-left text", "שלום עולם مرحبا \u202Eabc\u202C", {}},
         {"emoji", "😀 👍🏽 👨‍👩‍👧 🇷🇺", {}},

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QProcess>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -586,6 +588,37 @@ TEST_F(Window, APasteIntoTheMiddleOfANameDropsTheBreaksThatEndItAndKeepsTheRest)
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
 }
 
+// Nor does a key or an input method's commit (a compose sequence, a dictation) bring a control character: a tab
+// would be stored as one.
+TEST_F(Window, NoTypedOrComposedControlCharacterReachesTheName)
+{
+    session.records().offerRecord(4);
+    session.present();
+    auto* box = static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1));
+    type(box, QStringLiteral("a\tb\x01" "c\x7f" "d\u0085" "e"));
+    EXPECT_EQ(box->text(), "abcde") << "a key that types no printable character types nothing";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\tЖ\u0085"));
+    QApplication::sendEvent(box, &commit);
+    EXPECT_EQ(box->text(), "abcde Ж ");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "abcde Ж ");
+}
+
+// Qt's own words are Russian too, whatever the locale: the name box's context menu, as Qt makes it.
+TEST_F(Window, TheNameBoxsContextMenuSpeaksRussian)
+{
+    session.records().offerRecord(4);
+    session.present();
+    auto* box = static_cast<QLineEdit*>(recordEntry()->widget(RecordEntryControl::Text1));
+    const std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+    QStringList words;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            words << action->text().remove('&').section('\t', 0, 0);
+    EXPECT_EQ(words.join(", ").toStdString(),
+              "Отменить действие, Повторить действие, Вырезать, Копировать, Вставить, Удалить, Выделить всё");
+}
+
 TEST_F(Window, TheCloseBoxDestroysARecordWindowAndTheNextRecordStartsItAfresh)
 {
     session.records().offerRecord(4);
@@ -714,6 +747,26 @@ TEST_F(Commands, EveryKeyReachesTheGameAsItsVirtualKeyCodeButTheMenusShortcuts)
                                    vk::RightWindows, vk::Control, vk::Left, vk::Shift));
 }
 
+// Through the main window: an Alt+Shift as X sends it with grp:alt_shift_toggle, and as it sends it without.
+TEST_F(Commands, ALayoutSwitchInTheMainWindowCostsNoLife)
+{
+    menu("new");
+    state().mines = {0, 0, 0, 1, 0, 0, 0};  // on the start cell: a step in place costs a life
+    const auto press = [&](int qtKey, quint32 keysym, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, 0, keysym, 0);
+        QApplication::sendEvent(&window(), &event);
+    };
+    press(Qt::Key_Alt, 0xffe9, Qt::AltModifier);
+    press(0, 0xfe08, Qt::AltModifier);
+    press(Qt::Key_Control, 0xffe3, Qt::ControlModifier);
+    press(0, 0xfe08, Qt::ControlModifier);
+    press(Qt::Key_Shift, 0xffe1, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(state().lives, 5);
+    EXPECT_EQ(label(GameControl::life)->text(), "5");
+    press(Qt::Key_Shift, 0xffe1, Qt::ShiftModifier);
+    EXPECT_EQ(state().lives, 4) << "Shift alone is a step in place, onto the mine";
+}
+
 TEST_F(Commands, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
 {
     QMenu* list = window().menuBar()->actions().front()->menu();
@@ -779,6 +832,51 @@ TEST(Keys, QtKeysBecomeWindowsVirtualKeyCodes)
     };
     for (const auto& [qtKey, code] : cases)
         EXPECT_EQ(qt::virtualKey(qtKey), code) << std::hex << qtKey;
+}
+
+// X's layout switches (setxkbmap -option grp:alt_shift_toggle and the other grp: and lv3: options) send keysyms
+// that Qt gives as no key, or as Mode_switch; the key that completes one is the keyboard's, not the game's.
+TEST(Keys, AKeyPressBecomesTheGamesKeyWithTheShiftKeysHeldAndXsLayoutKeysTheKeyboardsOwn)
+{
+    struct Case {
+        const char* what;
+        int qtKey;
+        quint32 keysym;
+        Qt::KeyboardModifiers modifiers;
+        int code;
+        event::Held held;
+    };
+    constexpr event::Held none{}, alt{.alt = true}, control{.control = true};
+    const Case cases[] = {
+        {"Shift after Alt, grp:alt_shift_toggle", 0, 0xfe08, Qt::AltModifier, vk::ModeChange, alt},
+        {"Alt after Shift there", 0, 0xfe08, Qt::ShiftModifier, vk::ModeChange, none},
+        {"Shift after Ctrl, grp:ctrl_shift_toggle", 0, 0xfe08, Qt::ControlModifier, vk::ModeChange, control},
+        {"ISO_Lock", 0, 0xfe01, {}, vk::ModeChange, none},
+        {"ISO_Level3_Lock", 0, 0xfe05, {}, vk::ModeChange, none},
+        {"ISO_Group_Lock", 0, 0xfe07, {}, vk::ModeChange, none},
+        {"ISO_Prev_Group", 0, 0xfe0a, {}, vk::ModeChange, none},
+        {"ISO_First_Group", 0, 0xfe0c, {}, vk::ModeChange, none},
+        {"ISO_Last_Group_Lock", 0, 0xfe0f, {}, vk::ModeChange, none},
+        {"ISO_Level5_Shift", 0, 0xfe11, {}, vk::ModeChange, none},
+        {"ISO_Level5_Lock", 0, 0xfe13, {}, vk::ModeChange, none},
+        {"Mode_switch, ISO_Group_Shift, grp:switch", Qt::Key_Mode_switch, 0xff7e, {}, vk::ModeChange, none},
+        {"AltGr, ISO_Level3_Shift", Qt::Key_AltGr, 0xfe03, Qt::GroupSwitchModifier, vk::RightMenu, none},
+        {"ISO_Left_Tab, the next keysym", Qt::Key_Backtab, 0xfe20, Qt::ShiftModifier, vk::Tab, none},
+        {"a dead key", Qt::Key_Dead_Grave, 0xfe50, {}, 0, none},
+        {"a key with no code", 0, 0x1008ff00, {}, 0, none},
+        {"Shift with Alt held, no layout switch set", Qt::Key_Shift, 0xffe1, Qt::AltModifier | Qt::ShiftModifier,
+         vk::Shift, alt},
+        {"Space with Super held", Qt::Key_Space, 0x20, Qt::MetaModifier, vk::Space, {.windows = true}},
+        {"left arrow with Ctrl and Alt held", Qt::Key_Left, 0xff51, Qt::ControlModifier | Qt::AltModifier, vk::Left,
+         {.control = true, .alt = true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QKeyEvent press(QEvent::KeyPress, c.qtKey, c.modifiers, 0, c.keysym, 0);
+        const event::Key key = qt::gameKey(press);
+        EXPECT_EQ(key.code, c.code);
+        EXPECT_TRUE(key.held == c.held);
+    }
 }
 
 }  // namespace

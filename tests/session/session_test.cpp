@@ -135,9 +135,12 @@ struct KeyCase {
     int virtualKey;
     const char* key;
     bool steps;
+    event::Held held = {};
 };
 
-TEST(Keys, ModifiersAloneAndTheMenuKeyRaiseNoStepAndEveryOtherKeyDoes)
+constexpr event::Held kAlt{.alt = true}, kControl{.control = true}, kWindows{.windows = true};
+
+TEST(Keys, ModifiersAloneTheMenuKeyAndLayoutSwitchesRaiseNoStepAndEveryOtherKeyDoes)
 {
     const KeyCase cases[] = {
         {121, "F10, the menu's key", false}, {120, "F9", true},     {122, "F11", true},
@@ -147,6 +150,18 @@ TEST(Keys, ModifiersAloneAndTheMenuKeyRaiseNoStepAndEveryOtherKeyDoes)
         {160, "left Shift", true},    {161, "right Shift", true},   {20, "Caps Lock", true},
         {93, "context menu", true},   {65, "A", true},              {81, "Q", true},
         {37, "left arrow", true},     {13, "Enter", true},          {0, "a key with no code", true},
+        // Windows switches the keyboard layout on Alt+Shift, Ctrl+Shift and Windows+Space; X on its own keys.
+        {16, "Shift with Alt held", false, kAlt},
+        {16, "Shift with Ctrl held", false, kControl},
+        {16, "Shift with AltGr held", false, {.control = true, .alt = true}},
+        {32, "Space with a Windows key held", false, kWindows},
+        {31, "X's group and level keys", false},
+        {229, "a key an input method took", false},
+        {32, "Space", true},
+        {16, "Shift with a Windows key held", true, kWindows},
+        {32, "Space with Alt held", true, kAlt},
+        {37, "left arrow with Alt held", true, kAlt},
+        {38, "up arrow with Ctrl held", true, kControl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -155,7 +170,7 @@ TEST(Keys, ModifiersAloneAndTheMenuKeyRaiseNoStepAndEveryOtherKeyDoes)
         Session session(platform, platform.recordStore(), screen);
         session.start();
         // Before the first new game a step has no lives left: it ends in the game over box.
-        session.handle(event::Key{c.virtualKey});
+        session.handle(event::Key{c.virtualKey, c.held});
         EXPECT_EQ(platform.boxes.size(), c.steps ? 1u : 0u);
         EXPECT_EQ(session.game().state.cell, c.steps ? 1 : 0);
     }

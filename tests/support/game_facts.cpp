@@ -12,6 +12,7 @@
 //   mines SECONDS               the seven mines laid at that time of day (seconds since midnight)
 //   known-game                  a time of day for a short known game: its seven mines on seven cells, one of
 //                               them next to the start, and a way to the exit round them
+//   mine-on-start               a time of day whose mines lie on the start cell, among others
 // WINDOW is game, tabl or tabl2; DPI the screen's dots per inch (96 at a scale of 1).
 #include "rules/field.h"
 #include "rules/game.h"
@@ -138,22 +139,30 @@ std::array<std::int16_t, 7> minesAt(const std::string& seconds)
     return state.mines;
 }
 
-std::string knownGame()
+// Each hundredth of a second of a day, as the clock gives it, the first for which `wanted` holds of its mines.
+template <class Wanted>
+std::string timeOfDayWhere(Wanted wanted)
 {
-    const int exit[] = {kExitCell};
     for (int hundredths = 0; hundredths < 8640000; ++hundredths) {
         const std::string seconds = std::to_string(hundredths / 100) + '.' + std::to_string(hundredths / 10 % 10) +
                                     std::to_string(hundredths % 10);
-        auto mines = minesAt(seconds);
+        if (wanted(minesAt(seconds)))
+            return seconds;
+    }
+    throw std::runtime_error("no time of day gives such a game");
+}
+
+std::string knownGame()
+{
+    const int exit[] = {kExitCell};
+    return timeOfDayWhere([&](std::array<std::int16_t, 7> mines) {
         const auto mine = [&](int cell) { return std::find(mines.begin(), mines.end(), cell) != mines.end(); };
         std::sort(mines.begin(), mines.end());
         const bool apart = std::adjacent_find(mines.begin(), mines.end()) == mines.end();
         const bool between = mines.front() > kStartCell && mines.back() < kExitCell;
-        if (apart && between && (mine(kStartCell + 1) || mine(kStartCell + kColumns)) &&
-            !testing::shortestWay(kStartCell, exit, mines).empty())
-            return seconds;
-    }
-    throw std::runtime_error("no time of day gives such a game");
+        return apart && between && (mine(kStartCell + 1) || mine(kStartCell + kColumns)) &&
+               !testing::shortestWay(kStartCell, exit, mines).empty();
+    });
 }
 
 std::string answer(const Words& q)
@@ -195,6 +204,10 @@ std::string answer(const Words& q)
     }
     if (what == "known-game" && q.size() == 1)
         return knownGame();
+    if (what == "mine-on-start" && q.size() == 1)
+        return timeOfDayWhere([](const std::array<std::int16_t, 7>& mines) {
+            return std::find(mines.begin(), mines.end(), kStartCell) != mines.end();
+        });
     throw std::invalid_argument("no such query");
 }
 

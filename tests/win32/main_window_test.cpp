@@ -394,6 +394,45 @@ TEST_F(Win32Window, EveryKeyReachesTheGameAsItsVirtualKeyCodeButTheMenusShortcut
                                    vk::Left));
 }
 
+// Windows' layout switches, and X's as Wine hands them on (Alt+Shift as Alt, then Shift with Alt held): their keys
+// go down in the window before the switch, and none of them is a step; nor is a key that an input method took.
+TEST_F(Win32Window, ALayoutSwitchCostsNoLifeAndALoneShiftStillSteps)
+{
+    struct Press {
+        UINT message;
+        WPARAM key;
+        BYTE held = 0;  // Ctrl or a Windows key, down meanwhile
+    };
+    const auto press = [&](const Press& p) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = p.held == VK_CONTROL ? 0x80 : 0;
+        keys[VK_LWIN] = p.held == VK_LWIN ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(main(), p.message, p.key, p.message == WM_SYSKEYDOWN ? 1 | (KF_ALTDOWN << 16) : 1);
+        pump();
+        keys[VK_CONTROL] = keys[VK_LWIN] = 0;
+        SetKeyboardState(keys);
+    };
+    const std::pair<const char*, std::vector<Press>> switches[] = {
+        {"Alt+Shift", {{WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_SHIFT}}},
+        {"Ctrl+Shift", {{WM_KEYDOWN, VK_CONTROL, VK_CONTROL}, {WM_KEYDOWN, VK_SHIFT, VK_CONTROL}}},
+        {"Windows+Space", {{WM_KEYDOWN, VK_LWIN, VK_LWIN}, {WM_KEYDOWN, VK_SPACE, VK_LWIN}}},
+        {"a key an input method took", {{WM_KEYDOWN, VK_PROCESSKEY}}},
+    };
+    menu(Command::NewGame);
+    state().mines = {0, 0, 0, 1, 0, 0, 0};  // on the start cell: a step in place costs a life
+    for (const auto& [what, presses] : switches) {
+        SCOPED_TRACE(what);
+        for (const Press& p : presses)
+            press(p);
+        EXPECT_EQ(state().lives, 5);
+        EXPECT_EQ(BoxAnswerer::text(control(GameControl::life)), "5");
+    }
+    press({WM_KEYDOWN, VK_SHIFT});
+    EXPECT_EQ(state().lives, 4) << "Shift alone is a step in place, onto the mine";
+}
+
 TEST_F(Win32Window, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
 {
     // Should the menu never take the keys, its loop is ended rather than the test hung.
@@ -564,7 +603,7 @@ TEST_F(Win32Window, ARecordOpensPobedaWithTheFocusInTheNameBoxWhereEnterStoresNo
     EXPECT_EQ(recordEntry()->hwnd(), tabl) << "OK hides the window and keeps it";
 }
 
-TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEnd)
+TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakOrControlAndNoneAtTheEnd)
 {
     session.records().offerRecord(3);
     session.present();
@@ -585,6 +624,7 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
         {L"Вася\nПетя\rИван", "Вася Петя Иван"},
         {L"Вася\r\n", "Вася"},
         {L"Вася\r\nПетя\r\n\r\n", "Вася Петя"},
+        {L"Вася\tПетя\x7f\x85", "Вася Петя  "},  // a tab, DEL and a C1 control as UTF-16 has it
     };
     for (const auto& [pasted, kept] : cases) {
         SCOPED_TRACE(kept);
@@ -598,6 +638,26 @@ TEST_F(Win32Window, APastedNameIsOneLineWithABlankForEachLineBreakAndNoneAtTheEn
     SendMessageW(name, EM_SETSEL, 3, 3);
     paste(L"\r\nи\r\n");
     EXPECT_EQ(session.records().tabl.window->Text1.text, "Аня иБоря");
+}
+
+// Nor does a key: a control character typed (Ctrl+I is a tab, Ctrl+Backspace a DEL, Alt and the keypad any
+// character) types nothing, and the edit control's own commands still work.
+TEST_F(Win32Window, NoTypedControlCharacterReachesTheName)
+{
+    session.records().offerRecord(3);
+    session.present();
+    ASSERT_NE(recordEntry(), nullptr);
+    HWND name = recordEntry()->control(RecordEntryControl::Text1);
+    SetFocus(name);
+    for (wchar_t c : std::wstring_view(L"a\tb\x02" L"c\x1b" L"d\x7f" L"e\x85" L"f\x0a" L"g\x0d" L"h\x00" L"i", 17)) {
+        PostMessageW(name, WM_CHAR, c, 1);
+        pump();
+    }
+    EXPECT_EQ(BoxAnswerer::text(name), "abcdefghi");
+    EXPECT_EQ(session.records().tabl.window->Text1.text, "abcdefghi");
+    PostMessageW(name, WM_CHAR, VK_BACK, 1);
+    pump();
+    EXPECT_EQ(BoxAnswerer::text(name), "abcdefgh") << "Backspace still deletes";
 }
 
 TEST_F(Win32Window, ACyrillicNameOnAWesternCodePageIsStoredAsUtf8ReadBackAndShown)

@@ -92,8 +92,9 @@ void PictureView::paintEvent(QPaintEvent*)
 
 namespace {
 
-// A text box holds one line, so the one-line record file stays one line. Only a paste brings line breaks, and
-// it leaves the cursor at the end of what it pasted: the text before the cursor ends where the pasted text does.
+// A text box holds one line of printable characters, so the one-line record file stays one line and shows as
+// typed. A paste, a drop or an input method's commit may bring line breaks and other control characters (a key
+// types none), and leaves the cursor at the end of what it brought: the text before the cursor ends there.
 class OneLine final : public QValidator {
 public:
     using QValidator::QValidator;

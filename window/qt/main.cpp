@@ -49,6 +49,7 @@ int main(int argc, char* argv[])
     readTextAsUtf8();
     QGuiApplication::setDesktopFileName(QStringLiteral(TREMPAL_APP_ID));
     QApplication::setWindowIcon(trempal::qt::programIcon());
+    trempal::qt::translateQtIntoRussian();
     trempal::qt::QtPlatform platform;
     trempal::RecordStore table = trempal::playersTable();
     trempal::qt::QtScreen screen;

@@ -1,4 +1,4 @@
-// The Qt build's services: boxes over the window in front, the local time, and the program's icon.
+// The Qt build's services: boxes over the window in front, the local time, the program's icon and Qt's language.
 #include "window/qt/platform.h"
 
 #include "window/qt/form.h"
@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTime>
+#include <QTranslator>
 
 namespace trempal::qt {
 
@@ -19,6 +21,16 @@ QIcon programIcon()
     for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/assets/icons/%1x%1/apps/" TREMPAL_APP_ID ".png").arg(size), QSize(size, size));
     return icon;
+}
+
+void translateQtIntoRussian()
+{
+    // Owned by the application, so it lives as long as Qt asks it for words.
+    auto* qtbase = new QTranslator(QCoreApplication::instance());
+    if (qtbase->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtbase);
+    else
+        delete qtbase;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The machine under the Qt build: message boxes and the clock, and the program's icon.
+// The machine under the Qt build: message boxes and the clock, the program's icon and Qt's own language.
 #pragma once
 
 #include "core/platform.h"
@@ -15,5 +15,9 @@ public:
 
 // The program's icon in the sizes a title bar and a task bar ask for.
 QIcon programIcon();
+
+// Qt's own texts (a text box's context menu, a box's button) in Russian from here on, as the game's are whatever
+// the locale, where Qt's translations are installed; once the application exists.
+void translateQtIntoRussian();
 
 }  // namespace trempal::qt

@@ -14,6 +14,11 @@ namespace {
 
 constexpr auto kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// XKB's keys that shift, latch or lock a group or a level, ISO_Lock to ISO_Level5_Lock, and Mode_switch, which is
+// ISO_Group_Shift: what X's layout switches send (ISO_Next_Group for grp:alt_shift_toggle), on X and on Wayland
+// alike. Qt names only some of them and gives the rest as no key.
+bool isLayoutKeysym(quint32 keysym) { return (keysym >= 0xFE01 && keysym <= 0xFE13) || keysym == 0xFF7E; }
+
 }  // namespace
 
 int virtualKey(int qtKey)
@@ -32,11 +37,22 @@ int virtualKey(int qtKey)
         {Qt::Key_Space, vk::Space},       {Qt::Key_PageUp, vk::Prior},    {Qt::Key_PageDown, vk::Next},
         {Qt::Key_End, vk::End},           {Qt::Key_Home, vk::Home},       {Qt::Key_Insert, vk::Insert},
         {Qt::Key_Delete, vk::Delete},     {Qt::Key_Meta, vk::LeftWindows}, {Qt::Key_Menu, vk::Apps},
-        {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll},
+        {Qt::Key_NumLock, vk::NumLock},   {Qt::Key_ScrollLock, vk::Scroll}, {Qt::Key_Mode_switch, vk::ModeChange},
         // X11's Super keys are the Windows keys; AltGr is the right Alt.
         {Qt::Key_Super_L, vk::LeftWindows}, {Qt::Key_Super_R, vk::RightWindows}, {Qt::Key_AltGr, vk::RightMenu},
     };
     return keys.value(qtKey, 0);
+}
+
+event::Key gameKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers m = key.modifiers();
+    // X's Super keys are Qt's Meta, as they are the Windows keys.
+    const event::Held held{.control = m.testFlag(Qt::ControlModifier), .alt = m.testFlag(Qt::AltModifier),
+                           .windows = m.testFlag(Qt::MetaModifier)};
+    const int code = virtualKey(key.key());
+    // AltGr, ISO_Level3_Shift, stays the right Alt it is on Windows.
+    return {code == 0 && isLayoutKeysym(key.nativeVirtualKey()) ? vk::ModeChange : code, held};
 }
 
 QKeySequence keySequence(Shortcut shortcut)
@@ -127,7 +143,7 @@ bool QtScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == main_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        deliver(event::Key{virtualKey(key->key())});
+        deliver(gameKey(*key));
         // F10 opens the menu's first list, as it does on Windows and in GTK and KDE programs.
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier)
             main_->menuBar()->setActiveAction(main_->menuBar()->actions().front());

@@ -5,6 +5,7 @@
 #include "window/qt/form.h"
 #include "window/qt/speech.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,6 +17,8 @@ namespace trempal::qt {
 
 // The Windows virtual-key code of a Qt key; 0 for a key that has none.
 int virtualKey(int qtKey);
+// A key press as the game takes it: its code, X's layout keys among them, and the shift keys held.
+event::Key gameKey(const QKeyEvent& key);
 // The keys of a menu item's shortcut as Qt takes them.
 QKeySequence keySequence(Shortcut shortcut);
 

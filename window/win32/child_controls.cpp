@@ -31,10 +31,18 @@ std::optional<std::wstring> clipboardText(HWND owner)
     return text;
 }
 
-// A single-line edit control keeps only the first line of a paste; this one takes every line, as one.
+// The characters that a key sends to the edit control as its commands: Ctrl+A, Ctrl+C, Backspace, Ctrl+V, Ctrl+X
+// and Ctrl+Z.
+bool editCommand(WPARAM c) { return c == 0x01 || c == 0x03 || c == VK_BACK || c == 0x16 || c == 0x18 || c == 0x1A; }
+
+// A single-line edit control keeps only the first line of a paste; this one takes every line, as one. Nor does it
+// take a typed control character, which it would store as it came (a DEL from Ctrl+Backspace on Windows, a C1
+// control from Alt and the keypad or an input language): a key types one as nothing, as in the Qt build.
 LRESULT CALLBACK oneLineEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const auto original = reinterpret_cast<WNDPROC>(GetPropW(edit, kEditProcedure));
+    if (message == WM_CHAR && (wParam < 0x20 || (wParam >= 0x7F && wParam <= 0x9F)) && !editCommand(wParam))
+        return 0;
     if (message == WM_PASTE) {
         if (const auto pasted = clipboardText(edit)) {
             const std::wstring line = wide(pastedLine(utf8(*pasted)));

@@ -40,6 +40,16 @@ HMENU buildMenu(std::vector<ACCEL>& accelerators)
     return bar;
 }
 
+// The key as the game takes it, with the shift keys held as it went down: GetKeyState reads them as of this
+// message, not as the keyboard stands now, and a system key's own flag says whether Alt was held.
+event::Key gameKey(WPARAM wParam, LPARAM lParam)
+{
+    return {static_cast<int>(wParam),
+            {.control = GetKeyState(VK_CONTROL) < 0,
+             .alt = (HIWORD(lParam) & KF_ALTDOWN) != 0,
+             .windows = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0}};
+}
+
 }  // namespace
 
 Win32Screen::Win32Screen(Speech speech, Accessible accessible)
@@ -103,12 +113,12 @@ void Win32Screen::send(const Event& event)
 bool Win32Screen::message(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_KEYDOWN: send(event::Key{static_cast<int>(wParam)}); return true;
+    case WM_KEYDOWN: send(gameKey(wParam, lParam)); return true;
     case WM_SYSKEYDOWN:
         // The system still gets these, to open the menu on F10 or close on Alt+F4. Alt+F4 is the system's
         // shortcut, so like the menu's own it raises no step: the window closes at once, whatever the game.
         if (!(wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN)))
-            send(event::Key{static_cast<int>(wParam)});
+            send(gameKey(wParam, lParam));
         return false;
     case WM_TIMER:
         if (wParam != kTimerId)
