@@ -48,6 +48,7 @@ case $1 in
     echo "processes: $n"
     read -r head </root/trempal/.git/HEAD && echo "commit: $head"
     [ -c /dev/null ] && : >/tmp/written && : >/dev/shm/written && echo "mounted: dev tmp shm"
+    sed -n 's/^Suites: /suites: /p' /etc/apt/sources.list.d/debian.sources
     env | sed 's/^/environment: /' ;;
   fail) exit 3 ;;
   hang) echo hanging; exec sleep 987654 ;;
@@ -101,6 +102,12 @@ ended
 [ "$status" -eq 0 ] || fail "it ended with status $status"
 said "^commit: $commit$" || fail "the clone there is not at $commit"
 said "^mounted: dev tmp shm$" || fail "/dev, /tmp or /dev/shm is not there to use"
+# This machine's sources, for Debian 13.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ -n "$release" ] && [ "$release" != trixie ] && [ -e /etc/apt/sources.list.d/debian.sources ]; then
+  said "^suites: .*trixie" || fail "its sources name no trixie"
+  ! said "^suites: .*\b$release\b" || fail "its sources name this machine's $release"
+fi
 processes=$(sed -n 's/^processes: //p' "$work/out")
 [ -n "$processes" ] && [ "$processes" -lt 10 ] || fail "it sees ${processes:-no} processes: not a PID namespace of its own"
 for variable in TMPDIR DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR; do
