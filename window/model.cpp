@@ -14,7 +14,7 @@ std::optional<std::size_t> nextOnLine(std::span<const ControlRow> rows, std::siz
     return next;
 }
 
-WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int dotsPerInch, int fontDotsPerInch)
+WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int dotsPerInch)
     : layout_(&windowLayout(id))
 {
     const auto rows = layout_->controls;
@@ -37,7 +37,7 @@ WindowModel::WindowModel(WindowId id, std::span<const ControlValue> values, int 
             shown_[i].accessibleName = std::string();
     }
     take(values);
-    rescale(dotsPerInch, fontDotsPerInch);
+    rescale(dotsPerInch);
 }
 
 void WindowModel::take(std::span<const ControlValue> values)
@@ -166,10 +166,9 @@ std::string WindowModel::lineName(std::size_t i, std::span<const ControlValue> v
     return shownLine(shown);
 }
 
-void WindowModel::rescale(int dotsPerInch, int fontDotsPerInch)
+void WindowModel::rescale(int dotsPerInch)
 {
     dotsPerInch_ = dotsPerInch;
-    fontDotsPerInch_ = fontDotsPerInch;
     for (ControlModel& c : controls_)
         c.rect = {pixels(c.row->left, dotsPerInch), pixels(c.row->top, dotsPerInch), pixels(c.row->width, dotsPerInch),
                   pixels(c.row->height, dotsPerInch)};
@@ -200,7 +199,7 @@ Rect WindowModel::picture(std::size_t i, const Picture& value) const
 WindowModel::NumberLine WindowModel::number(std::size_t i, std::string_view caption, const MeasureText& measure) const
 {
     const ControlModel& c = controls_[i];
-    const double em = c.row->font.points * fontDotsPerInch_ / 72;
+    const double em = c.row->font.points * dotsPerInch_ / 72;
     const bool mayOverflow = static_cast<double>(caption.size()) * em > c.rect.width;
     const int grown = mayOverflow ? std::max(0, measure(caption, c.row->font) - c.rect.width) : 0;
     NumberLine line{{c.rect.left, c.rect.top, c.rect.width + grown, c.rect.height}, std::nullopt};

@@ -63,10 +63,18 @@ constexpr Rect opening(Rect client, Margins frame, Rect available)
     return {client.left + kept.left - window.left, client.top + kept.top - window.top, client.width, client.height};
 }
 
-// A window's client area where its layout puts it on the screen, at `dotsPerInch`.
-constexpr Rect laidOutClient(const WindowLayout& layout, int dotsPerInch)
+// A point in a screen's pixels.
+struct Point {
+    int x, y;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A window's client area where its layout puts it at `dotsPerInch`, measured from `corner`: the top-left corner of
+// the monitor that shows the main window, so that a record window opens beside the game on whichever monitor that
+// is. The main window itself, made before any monitor shows it, is measured from the screen's origin.
+constexpr Rect laidOutClient(const WindowLayout& layout, int dotsPerInch, Point corner = {0, 0})
 {
-    return {pixels(layout.screenLeft, dotsPerInch), pixels(layout.screenTop, dotsPerInch),
+    return {corner.x + pixels(layout.screenLeft, dotsPerInch), corner.y + pixels(layout.screenTop, dotsPerInch),
             pixels(layout.width, dotsPerInch), pixels(layout.height, dotsPerInch)};
 }
 
@@ -109,9 +117,11 @@ struct Changes {
 // their tab order. It keeps what each control shows, as the front end made it and applied every change since.
 class WindowModel {
 public:
-    // `dotsPerInch` scales places and sizes; fonts, given in points, come out `fontDotsPerInch` to the inch. The
-    // controls are made empty, with nothing yet placed, named or shown: the first changes bring them to `values`.
-    WindowModel(WindowId id, std::span<const ControlValue> values, int dotsPerInch, int fontDotsPerInch);
+    // `dotsPerInch` scales places and sizes, and is the scale that the front end's fonts, given in points, come
+    // out at: one scale for both, so that every caption keeps to its label whatever a desktop forces its fonts'
+    // dots per inch to be. The controls are made empty, with nothing yet placed, named or shown: the first changes
+    // bring them to `values`.
+    WindowModel(WindowId id, std::span<const ControlValue> values, int dotsPerInch);
 
     // Takes `values` as what the window is to show, and returns what each control must change to show it.
     Changes update(std::span<const ControlValue> values, const MeasureText& measure);
@@ -121,11 +131,12 @@ public:
     void typed(std::size_t i, std::string text);
 
     // The same window at another scale, as when it moves to a screen of other dots per inch.
-    void rescale(int dotsPerInch, int fontDotsPerInch);
+    void rescale(int dotsPerInch);
 
     const WindowLayout& layout() const { return *layout_; }
     int dotsPerInch() const { return dotsPerInch_; }
-    Rect client() const { return laidOutClient(*layout_, dotsPerInch_); }
+    // Where its client area is laid out, measured from `corner` (laidOutClient).
+    Rect client(Point corner = {0, 0}) const { return laidOutClient(*layout_, dotsPerInch_, corner); }
     const std::vector<ControlModel>& controls() const { return controls_; }
 
     // Labels made as tall as a line of their font where that is taller than laid out, for a front end whose
@@ -171,7 +182,7 @@ private:
     std::optional<std::string> nameOf(std::size_t i, std::span<const ControlValue> taken) const;
 
     const WindowLayout* layout_;
-    int dotsPerInch_, fontDotsPerInch_;
+    int dotsPerInch_;
     std::vector<ControlModel> controls_;
     std::vector<Value> values_;
     std::vector<Shown> shown_;

@@ -360,7 +360,7 @@ private:
         for (int n = roll(15); n > 0; --n)
             name += letters[roll(static_cast<int>(letters.size()))];
         const QFontMetrics metrics(qt::font(kRecordWindowFont));
-        while (metrics.horizontalAdvance(name) > pixels(kWinnerViewControls[0].width, qt::kLogicalDotsPerInch))
+        while (metrics.horizontalAdvance(name) > pixels(kWinnerViewControls[0].width, gameForm().model().dotsPerInch()))
             name.chop(1);
         return name;
     }
@@ -430,7 +430,8 @@ private:
         if (completion) {
             expect(b.text == "Уровень пройден!", "the exit box says '" + b.text + "'");
             expect(state().cell == kExitCell, "a level completes with cell " + std::to_string(state().cell));
-            const QPoint exitPlace(pixels(playerPlace(kExitCell).left, qt::kLogicalDotsPerInch), pixels(playerPlace(kExitCell).top, qt::kLogicalDotsPerInch));
+            const int dpi = gameForm().model().dotsPerInch();
+            const QPoint exitPlace(pixels(playerPlace(kExitCell).left, dpi), pixels(playerPlace(kExitCell).top, dpi));
             expect(gameForm().widget(GameControl::igrok)->pos() == exitPlace,
                    "the smiley is not on the exit in its box");
             expect(static_cast<QLabel*>(gameForm().widget(GameControl::Label2))->text() ==
@@ -493,7 +494,8 @@ private:
                            name + " clips its caption '" + (*control)->caption + "'");
             } else if (const auto* picture = std::get_if<const Picture*>(&values[i])) {
                 expect(widget->isVisibleTo(&form) == (*picture)->visible, name + " is not shown as its value says");
-                expect(widget->pos() == QPoint(pixels((*picture)->left, qt::kLogicalDotsPerInch), pixels((*picture)->top, qt::kLogicalDotsPerInch)),
+                const int dpi = form.model().dotsPerInch();
+                expect(widget->pos() == QPoint(pixels((*picture)->left, dpi), pixels((*picture)->top, dpi)),
                        name + " is not at its place");
             } else if (const auto* box = std::get_if<const TextBox*>(&values[i])) {
                 expect(static_cast<QLineEdit*>(widget)->text().toStdString() == (*box)->text,

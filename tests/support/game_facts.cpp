@@ -81,7 +81,7 @@ WindowId windowOf(const std::string& word)
 
 // A window's model at a scale, made over its values at program start.
 struct Model {
-    Model(WindowId id, int dpi) : model(id, values(id), dpi, dpi) {}
+    Model(WindowId id, int dpi) : model(id, values(id), dpi) {}
 
     std::size_t index(const std::string& name) const
     {

@@ -16,8 +16,10 @@
 
 namespace trempal::testing {
 
+// The offscreen platform's logical dots per inch, at which the Qt windows are laid out there.
+inline constexpr int kLogicalDotsPerInch = 96;
 // Twips in the Qt windows' logical pixels.
-inline int px(Twips t) { return pixels(t, qt::kLogicalDotsPerInch); }
+inline int px(Twips t) { return pixels(t, kLogicalDotsPerInch); }
 
 // The Qt build's own boxes and clock, with the player's table where the program keeps it.
 struct QtMachine final : Platform {

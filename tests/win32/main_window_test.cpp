@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -447,6 +448,48 @@ TEST_F(Win32Window, F10OpensTheMenuWithoutAStepAndItsKeysChooseAnItem)
     EXPECT_TRUE(boxes.seen.empty()) << "a step before any new game would end in a game over";
     EXPECT_EQ(state().lives, 5) << "Меню → Новая игра";
     EXPECT_TRUE(shown(control(GameControl::igrok)));
+}
+
+TEST_F(Win32Window, ALoneAltHighlightsTheMenuBarWhichTakesTheKeysUntilEscOrASecondAlt)
+{
+    key(VK_F2);
+    state().mines = {};
+    // The menu bar's highlighted title, as Windows tells the window each time it changes; -1 once the menu closes.
+    std::vector<int> highlighted;
+    const auto inner = game().handle;
+    game().handle = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_MENUSELECT && HIWORD(wParam) == 0xFFFF && lParam == 0)
+            highlighted.push_back(-1);
+        else if (message == WM_MENUSELECT && reinterpret_cast<HMENU>(lParam) == GetMenu(main()))
+            highlighted.push_back(HIWORD(wParam) & MF_HILITE ? LOWORD(wParam) : -1);
+        return inner(message, wParam, lParam);
+    };
+    const auto alt = [&] {
+        PostMessageW(main(), WM_SYSKEYDOWN, VK_MENU, 1 | (KF_ALTDOWN << 16));
+        PostMessageW(main(), WM_SYSKEYUP, VK_MENU, 1 | ((KF_REPEAT | KF_UP) << 16));
+    };
+    const std::function<void()> giveBack[] = {
+        [&] { PostMessageW(main(), WM_KEYDOWN, VK_ESCAPE, 1); },
+        alt,
+    };
+    for (const auto& back : giveBack) {
+        highlighted.clear();
+        const int before = state().cell;
+        // Should the menu never give the keys back, its loop is ended rather than the test hung.
+        const UINT_PTR guard = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { EndMenu(); });
+        alt();
+        PostMessageW(main(), WM_KEYDOWN, VK_RIGHT, 1);
+        PostMessageW(main(), WM_KEYDOWN, VK_LEFT, 1);
+        back();
+        PostMessageW(main(), WM_KEYDOWN, VK_RIGHT, 1);
+        pump();
+        KillTimer(nullptr, guard);
+        ASSERT_FALSE(highlighted.empty());
+        EXPECT_EQ(highlighted.front(), 0) << "«Меню» first";
+        EXPECT_NE(std::find(highlighted.begin(), highlighted.end(), 1), highlighted.end()) << "then «Справка»";
+        EXPECT_EQ(highlighted.back(), -1) << "and nothing once the keys are given back";
+        EXPECT_EQ(state().cell, before + 1) << "only the Right after them is a step";
+    }
 }
 
 TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompletesTheLevel)

@@ -46,9 +46,9 @@ const WinnerViewWindow kFreshView;
 WindowModel model(WindowId id, int dotsPerInch = 96)
 {
     switch (id) {
-    case WindowId::Game: return {id, controls(kFreshGame), dotsPerInch, dotsPerInch};
-    case WindowId::RecordEntry: return {id, controls(kFreshEntry), dotsPerInch, dotsPerInch};
-    default: return {id, controls(kFreshView), dotsPerInch, dotsPerInch};
+    case WindowId::Game: return {id, controls(kFreshGame), dotsPerInch};
+    case WindowId::RecordEntry: return {id, controls(kFreshEntry), dotsPerInch};
+    default: return {id, controls(kFreshView), dotsPerInch};
     }
 }
 
@@ -88,8 +88,10 @@ TEST(WindowModel, EachWindowsClientAreaStandsWhereItsLayoutPutsItOnTheScreen)
     EXPECT_EQ(model(WindowId::RecordEntry).client(), (Rect{234, 235, 358, 158}));
     EXPECT_EQ(model(WindowId::WinnerView).client(), (Rect{245, 252, 324, 134}));
     EXPECT_EQ(model(WindowId::Game, 144).client(), (Rect{302, 240, 603, 573}));
+    EXPECT_EQ(model(WindowId::RecordEntry).client({1920, -40}), (Rect{2154, 195, 358, 158}))
+        << "measured from the corner of the game's monitor, to the right of the first and higher";
     WindowModel rescaled = model(WindowId::RecordEntry);
-    rescaled.rescale(192, 192);
+    rescaled.rescale(192);
     EXPECT_EQ(rescaled.client(), (Rect{468, 470, 716, 316}));
     EXPECT_EQ(rescaled.controls()[1].rect, (Rect{384, 48, 50, 34})) << "the controls go along";
 }
@@ -163,7 +165,7 @@ TEST(WindowModel, ADialogIsDescribedByWhatItsLabelsShowAndALineOfLabelsNamedWhol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const WindowModel m(c.id, c.values, 96, 96);
+        const WindowModel m(c.id, c.values, 96);
         EXPECT_EQ(m.description(c.values), c.description);
         EXPECT_EQ(m.controls()[0].line, c.line);
         if (!c.line.empty()) {
@@ -269,6 +271,57 @@ TEST(WindowModel, LabelsGrowDownToTheirFontsLineWhereThatIsTallerAndNothingElseD
         << "the number's line moves the word as it now stands";
 }
 
+// Where a desktop forces the fonts' dots per inch, the front end lays the window out at the fonts' scale: the whole
+// window, its widest numbers grown, is then the window at 96 made larger by as much, so that no caption is cut and
+// none runs into the next. The measure is a bold face's, its characters 0.6 of an em wide at the scale's own em.
+TEST(WindowModel, AtAForcedFontScaleEveryWindowIsItsLayoutAt96ScaledWithItsFonts)
+{
+    GameWindow game;
+    game.Label2.caption = "32767";
+    game.life.caption = "-1";
+    RecordEntryWindow entry;
+    entry.Label2.caption = "-32768";
+    WinnerViewWindow view;
+    view.Label2.caption = "10000";
+    const auto values = [](const auto& window) {
+        const auto all = controls(window);
+        return std::vector<ControlValue>(all.begin(), all.end());
+    };
+    const struct {
+        WindowId id;
+        std::vector<ControlValue> values;
+    } windows[] = {{WindowId::Game, values(game)}, {WindowId::RecordEntry, values(entry)},
+                   {WindowId::WinnerView, values(view)}};
+    const auto laidOut = [](const auto& window, int dotsPerInch) {
+        WindowModel m(window.id, window.values, dotsPerInch);
+        const Changes first = m.changes([dotsPerInch](std::string_view text, FontSpec font) {
+            return static_cast<int>(text.size() * 0.6 * font.points * dotsPerInch / 72);
+        });
+        std::vector<Rect> rects;
+        for (const ControlChange& c : first.controls)
+            rects.push_back(*c.rect);
+        return std::pair{m.client(), rects};
+    };
+    for (const auto& window : windows) {
+        const auto [client96, at96] = laidOut(window, 96);
+        for (const int dotsPerInch : {120, 144, 192}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(window.id)) + " at " + std::to_string(dotsPerInch));
+            const auto scaled = [dotsPerInch](int at96) { return at96 * dotsPerInch / 96.0; };
+            const auto [client, rects] = laidOut(window, dotsPerInch);
+            EXPECT_NEAR(client.width, scaled(client96.width), 1);
+            EXPECT_NEAR(client.height, scaled(client96.height), 1);
+            ASSERT_EQ(rects.size(), at96.size());
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                SCOPED_TRACE(name(WindowModel(window.id, window.values, 96), i));
+                EXPECT_NEAR(rects[i].left, scaled(at96[i].left), 2);
+                EXPECT_NEAR(rects[i].top, scaled(at96[i].top), 1);
+                EXPECT_NEAR(rects[i].width, scaled(at96[i].width), 2);
+                EXPECT_NEAR(rects[i].height, scaled(at96[i].height), 1);
+            }
+        }
+    }
+}
+
 // A measure that gives each character 9 pixels.
 int nineEach(std::string_view text, FontSpec) { return static_cast<int>(text.size()) * 9; }
 
@@ -333,7 +386,7 @@ TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordEntryWindow w;
-        WindowModel m(WindowId::RecordEntry, controls(w), 96, 96);
+        WindowModel m(WindowId::RecordEntry, controls(w), 96);
         m.changes(nineEach);
         c.change(w);
         if (c.meanwhile)
@@ -345,14 +398,14 @@ TEST(WindowModel, ALaterChangeIsOnlyWhatDiffersFromWhatTheControlShows)
 TEST(WindowModel, APictureMovesAndShowsAndAScaleMovesEveryControlAndNoMore)
 {
     GameWindow w;
-    WindowModel m(WindowId::Game, controls(w), 96, 96);
+    WindowModel m(WindowId::Game, controls(w), 96);
     m.changes(nineEach);
     w.igrok = {1760, 1525, true};
     const auto igrok = static_cast<std::size_t>(GameControl::igrok);
     EXPECT_EQ(m.update(controls(w), nineEach).controls,
               (std::vector<ControlChange>{{igrok, std::nullopt, Rect{117, 102, 26, 26}, std::nullopt, true}}));
 
-    m.rescale(144, 144);
+    m.rescale(144);
     const std::vector<ControlChange> rescaled = m.changes(nineEach).controls;
     ASSERT_EQ(rescaled.size(), m.controls().size());
     for (const ControlChange& c : rescaled) {

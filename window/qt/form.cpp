@@ -115,7 +115,9 @@ private:
 QRect toQRect(const Rect& r) { return {r.left, r.top, r.width, r.height}; }
 
 Form::Form(WindowId id, std::span<const ControlValue> values)
-    : id_(id), model_(id, values, kLogicalDotsPerInch, logicalDpiY())
+    // Laid out at the dots per inch that Qt sizes the fonts at: 96 while Qt's own scaling takes the logical pixels
+    // on to the screen's, and what a desktop forces the fonts to (Xft.dpi, QT_FONT_DPI) where it does not.
+    : id_(id), model_(id, values, logicalDpiY())
 {
     const WindowLayout& window = model_.layout();
     setWindowTitle(text(window.caption));
@@ -131,6 +133,9 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
             widget->setFont(qt::font(c.row->font));
         widgets_[i] = widget;
     }
+    // A 12-point line is taller than the record windows' 255-twip labels where fonts are forced to 144 dots per
+    // inch and more: such a label grows down to show the whole line.
+    model_.fitLines([this](FontSpec style) { return lineHeight(style); });
     for (std::size_t i = 0; i < widgets_.size(); ++i)
         if (const auto label = model_.controls()[i].labelledBy)
             static_cast<QLabel*>(widgets_[*label])->setBuddy(widgets_[i]);
@@ -155,15 +160,24 @@ void Form::update(std::span<const ControlValue> values)
     apply(model_.update(values, measurer_));
 }
 
+const QWidget* Form::paintingIn(FontSpec style) const
+{
+    for (std::size_t i = 0; i < widgets_.size(); ++i)
+        if (const FontSpec f = model_.controls()[i].row->font; f.points == style.points && f.italic == style.italic)
+            return widgets_[i];
+    return nullptr;
+}
+
 int Form::measure(std::string_view caption, FontSpec style) const
 {
-    // With the font of a control that paints in it, as Qt resolves it for the widget.
-    for (std::size_t i = 0; i < widgets_.size(); ++i) {
-        const FontSpec f = model_.controls()[i].row->font;
-        if (f.points == style.points && f.italic == style.italic)
-            return widgets_[i]->fontMetrics().horizontalAdvance(text(caption));
-    }
-    return 0;
+    const QWidget* widget = paintingIn(style);
+    return widget ? widget->fontMetrics().horizontalAdvance(text(caption)) : 0;
+}
+
+int Form::lineHeight(FontSpec style) const
+{
+    const QWidget* widget = paintingIn(style);
+    return widget ? widget->fontMetrics().height() : 0;
 }
 
 void Form::apply(const Changes& changes)

@@ -16,8 +16,6 @@ class QLineEdit;
 
 namespace trempal::qt {
 
-// Qt's logical pixels are those of a screen of 96 dots per inch; Qt's own scaling takes them on to the screen's.
-inline constexpr int kLogicalDotsPerInch = 96;
 QRect toQRect(const Rect& r);
 
 // The one scale of everything a window shows: the screen's own factor, unrounded (1.5 at 144 dots per inch), for
@@ -64,7 +62,10 @@ private:
     QWidget* make(const TextBox&);
     QWidget* make(const Button&);
     void apply(const Changes& changes);
+    // Text in a font as Qt resolves it for a control that paints in it: a caption's width, a line's height.
+    const QWidget* paintingIn(FontSpec style) const;
     int measure(std::string_view caption, FontSpec style) const;
+    int lineHeight(FontSpec style) const;
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

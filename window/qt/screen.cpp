@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 #include <QWindow>
 
 namespace trempal::qt {
@@ -18,6 +21,26 @@ constexpr auto kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowT
 // ISO_Group_Shift: what X's layout switches send (ISO_Next_Group for grp:alt_shift_toggle), on X and on Wayland
 // alike. Qt names only some of them and gives the rest as no key.
 bool isLayoutKeysym(quint32 keysym) { return (keysym >= 0xFE01 && keysym <= 0xFE13) || keysym == 0xFF7E; }
+
+// The application's style, but a menu bar that holds the keyboard, as after a lone Alt, highlights its current
+// title as an open list's title is highlighted. Fusion draws that title plain: the arrow keys then went to a menu
+// bar that showed nothing of it. A title the mouse is over is not the keyboard's, and stays plain.
+class MenuBarStyle final : public QProxyStyle {
+public:
+    MenuBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget && widget->hasFocus())
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem held = *item;
+                held.state |= State_Sunken;
+                return QProxyStyle::drawControl(element, &held, painter, widget);
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -64,7 +87,7 @@ QKeySequence keySequence(Shortcut shortcut)
     return QKeySequence(shortcut.control ? QKeyCombination(Qt::ControlModifier, Qt::Key(key)) : QKeyCombination(Qt::Key(key)));
 }
 
-QtScreen::QtScreen()
+QtScreen::QtScreen() : menuBarStyle_(std::make_unique<MenuBarStyle>())
 {
     timer_.setInterval(Timer::intervalMs);
     QObject::connect(&timer_, &QTimer::timeout, [this] { deliver(event::Tick{}); });
@@ -84,6 +107,8 @@ QWidget* QtScreen::top(WindowId window)
 
 void QtScreen::make(WindowId window, std::span<const ControlValue> values)
 {
+    // Measured from the corner of the monitor that shows the game, once there is a game to show.
+    const QPoint corner = main_ ? main_->screen()->geometry().topLeft() : QPoint();
     auto* made = new Form(window, values);
     made->deliver = [this](const Event& e) { deliver(e); };
     forms_[static_cast<std::size_t>(window)] = made;
@@ -101,7 +126,7 @@ void QtScreen::make(WindowId window, std::span<const ControlValue> values)
     // unless that is off the screen. On Wayland the compositor places every window, wherever this asks.
     QWidget* shown = top(window);
     shown->setWindowFlags(kWindowFlags);
-    const Rect client = onScreen(made->model().client(), menuHeight);
+    const Rect client = onScreen(made->model().client({corner.x(), corner.y()}), menuHeight);
     shown->setGeometry(client.left, client.top - menuHeight, shown->width(), shown->height());
 }
 
@@ -120,6 +145,7 @@ Rect QtScreen::onScreen(const Rect& client, int menuHeight)
 
 void QtScreen::makeMenu()
 {
+    main_->menuBar()->setStyle(menuBarStyle_.get());
     const auto tree = menuTree();
     std::array<QMenu*, std::size(kMenu)> lists{};
     for (std::size_t i = 0; i < tree.size(); ++i) {

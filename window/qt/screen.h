@@ -12,6 +12,9 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
+
+class QStyle;
 
 namespace trempal::qt {
 
@@ -52,6 +55,8 @@ private:
     // The main window's keys and its close box.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Outlives the main window, whose menu bar draws with it.
+    std::unique_ptr<QStyle> menuBarStyle_;
     QMainWindow* main_ = nullptr;
     std::array<QPointer<Form>, 3> forms_;  // by WindowId; the main window's is its client area
     QTimer timer_;

@@ -22,9 +22,9 @@ bool showsPictures(std::span<const ControlValue> values)
 
 }  // namespace
 
-Form::Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu)
-    : Window(windowLayout(id), menu, showsPictures(values)), id_(id),
-      model_(id, values, static_cast<int>(dpi()), static_cast<int>(dpi())), accessible_(accessible),
+Form::Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, Point corner, HMENU menu)
+    : Window(windowLayout(id), menu, showsPictures(values), corner), id_(id),
+      model_(id, values, static_cast<int>(dpi())), accessible_(accessible),
       controls_(values.size())
 {
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -134,7 +134,7 @@ void Form::relayout()
     std::vector<HBITMAP> oldBitmaps = std::move(bitmaps_);
     fonts_.clear();
     bitmaps_.clear();
-    model_.rescale(static_cast<int>(dpi()), static_cast<int>(dpi()));
+    model_.rescale(static_cast<int>(dpi()));
     // The record windows' words are laid out 255 twips high in a 12-point font, which fits at 96 dots per inch
     // only because each of its ascent and descent rounds down there; at 144 and more its line is a pixel or two
     // taller, and the label grows down to show the whole line.

@@ -18,7 +18,8 @@ namespace trempal::win32 {
 class Form final : public Window {
 public:
     // `accessible` tells a screen reader what the controls are; it outlives the window.
-    Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, HMENU menu = nullptr);
+    // Placed from `corner` as its layout says (laidOutClient).
+    Form(WindowId id, std::span<const ControlValue> values, Accessible& accessible, Point corner, HMENU menu = nullptr);
     ~Form() override;
 
     // Brings every control to the value of the same index.

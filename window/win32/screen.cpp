@@ -137,15 +137,23 @@ bool Win32Screen::message(UINT message, WPARAM wParam, LPARAM lParam)
 
 void Win32Screen::make(WindowId window, std::span<const ControlValue> values)
 {
+    // Measured from the corner of the monitor that shows the game, once there is a game to show.
+    Point corner{0, 0};
+    if (const Form* game = form(WindowId::Game)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(game->hwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+        corner = {monitor.rcMonitor.left, monitor.rcMonitor.top};
+    }
     std::unique_ptr<Form> made;
     if (window == WindowId::Game) {
         std::vector<ACCEL> keys;
         HMENU menu = buildMenu(keys);
         accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-        made = std::make_unique<Form>(window, values, accessible_, menu);
+        made = std::make_unique<Form>(window, values, accessible_, corner, menu);
         made->handle = [this](UINT m, WPARAM w, LPARAM l) { return message(m, w, l); };
     } else {
-        made = std::make_unique<Form>(window, values, accessible_);
+        made = std::make_unique<Form>(window, values, accessible_, corner);
     }
     made->deliver = [this](const Event& e) { send(e); };
     forms_[static_cast<std::size_t>(window)] = std::move(made);

@@ -16,8 +16,8 @@ int height(const RECT& r) { return r.bottom - r.top; }
 
 }  // namespace
 
-Window::Window(const WindowLayout& layout, HMENU menu, bool clipControls)
-    : layout_(layout), hasMenu_(menu != nullptr)
+Window::Window(const WindowLayout& layout, HMENU menu, bool clipControls, Point corner)
+    : layout_(layout), corner_(corner), hasMenu_(menu != nullptr)
 {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM registered = [instance] {
@@ -67,7 +67,7 @@ void Window::show(bool visible)
 
 RECT Window::frame(UINT dpi) const
 {
-    const Rect client = laidOutClient(layout_, static_cast<int>(dpi));
+    const Rect client = laidOutClient(layout_, static_cast<int>(dpi), corner_);
     RECT r{client.left, client.top, client.left + client.width, client.top + client.height};
     AdjustWindowRectExForDpi(&r, kStyle, hasMenu_, 0, dpi);
     return r;
@@ -88,7 +88,7 @@ void Window::fitClientArea()
     const Margins margins{origin.x - outer.left, origin.y - outer.top, outer.right - origin.x - client.right,
                           outer.bottom - origin.y - client.bottom};
     // Then onto the work area of the screen its corner falls on, should the laid-out place be off it.
-    const Rect laidOut = laidOutClient(layout_, static_cast<int>(dpi_));
+    const Rect laidOut = laidOutClient(layout_, static_cast<int>(dpi_), corner_);
     const Rect whole = framed(laidOut, margins);
     MONITORINFO screen{};
     screen.cbSize = sizeof screen;

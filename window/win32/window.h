@@ -2,7 +2,7 @@
 // dialog keeps it, and its messages.
 #pragma once
 
-#include "window/layout.h"
+#include "window/model.h"
 
 #include <windows.h>
 
@@ -29,8 +29,8 @@ public:
 
 protected:
     // clipControls: the window paints its face only where no control stands, for controls that paint all of
-    // themselves.
-    Window(const WindowLayout& layout, HMENU menu, bool clipControls);
+    // themselves. corner: where its layout measures its place from (laidOutClient).
+    Window(const WindowLayout& layout, HMENU menu, bool clipControls, Point corner = {0, 0});
     void destroy();
     virtual void relayout() = 0;  // every control at dpi()
     virtual void command(WORD id, WORD code) = 0;
@@ -44,6 +44,7 @@ private:
     void fitClientArea();
 
     const WindowLayout& layout_;
+    Point corner_;
     bool hasMenu_;
     HWND hwnd_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
