@@ -61,11 +61,11 @@ bench: deps-test
 
 # The Windows game: trempal.exe cross-built with MinGW-w64, and its tests under Wine in a prefix of the build's own.
 WINDOWS_BUILD ?= build-windows
-.PHONY: windows windows-package test-windows
+WINDOWS_CONFIGURATION := -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel
+.PHONY: windows windows-package test-windows check-reproducible
 windows:
 	@./tools/install-deps windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-		$(WINDOWS_WERROR)
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CONFIGURATION) $(WINDOWS_WERROR)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The installer and the zip of that trempal.exe, which `make windows` builds beside it once wixl is installed.
@@ -97,6 +97,11 @@ uninstall:
 package: deps-test
 	./tools/package $(BUILD)/package $(JOBS)
 	@echo "Debian package: $$(cd $(BUILD)/package && ls -t "$$PWD"/trempal_*.deb | head -n 1)"
+
+# The Debian and the Windows packages built again from a fresh clone of the commit, elsewhere, under another umask,
+# time zone, locale and clock, and compared byte for byte with these; in $(BUILD)/reproducible while they differ.
+check-reproducible: package windows-package
+	JOBS=$(JOBS) ./tools/check-reproducible $(BUILD)/package $(WINDOWS_BUILD) $(WINDOWS_CONFIGURATION)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(WINDOWS_BUILD)

@@ -1,7 +1,9 @@
 # Builds the Windows packages of trempal.exe: trempal-VERSION-x64.msi, with wixl and msibuild, and
 # trempal-VERSION-x64.zip, the program with its licence and readme for players who do not install.
-# Usage: cmake -DEXE=trempal.exe -DVERSION=2.0 -DOUT=folder [-DWIXL=wixl -DMSIBUILD=msibuild -DMSIINFO=msiinfo]
-#        -P windows-package.cmake
+# Each holds the same bytes whenever the same files are packed at the same SOURCE_DATE (seconds since 1970; the
+# build's, from tools/source-date, unless given).
+# Usage: cmake -DEXE=trempal.exe -DVERSION=2.0 -DOUT=folder [-DSOURCE_DATE=seconds] [-DWIXL=wixl -DMSIBUILD=msibuild
+#        -DMSIINFO=msiinfo -DZIP=zip] -P windows-package.cmake
 cmake_minimum_required(VERSION 3.24)
 foreach(arg EXE VERSION OUT)
   if(NOT DEFINED ${arg})
@@ -17,7 +19,18 @@ endif()
 if(NOT DEFINED MSIINFO)
   set(MSIINFO msiinfo)
 endif()
+if(NOT DEFINED ZIP)
+  set(ZIP zip)
+endif()
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+if(NOT DEFINED SOURCE_DATE)
+  execute_process(COMMAND sh "${source}/tools/source-date" OUTPUT_VARIABLE SOURCE_DATE
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+# The zip's and the cabinet's times are local times with no zone, and the summary's are read as local: every tool
+# here works in UTC, so the build's zone changes nothing.
+set(ENV{TZ} UTC)
+set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE})
 
 # The package's identity across all versions: Windows finds an installed Тремпаль by it, so it never changes.
 set(UPGRADE_CODE "F3C153EC-C9DD-4C6B-901C-70F7D434CD89")
@@ -50,15 +63,23 @@ file(READ "${source}/data/windows/README.txt" readme)
 string(CONFIGURE "${readme}" readme @ONLY)
 write_notepad_text("${readme}" "${stage}/README.txt")
 
-# The zip holds the three files at its top, as Explorer's "Extract all" puts them in a folder of the zip's name.
-file(REMOVE "${OUT}/${name}.zip")
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf "${OUT}/${name}.zip" --format=zip
-                        trempal.exe LICENSE.txt README.txt
-                WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
-
 # wixl finds its sources by relative paths only (the icon among them, which the zip does not hold), and takes no
 # Cyrillic in a -D value: everything is written in.
 file(COPY_FILE "${source}/assets/trempal.ico" "${stage}/trempal.ico")
+# Both packages keep each file's time, and the zip its permissions: the build's, not the moment or the umask of the
+# copy.
+set(files trempal.exe LICENSE.txt README.txt trempal.ico)
+list(TRANSFORM files PREPEND "${stage}/" OUTPUT_VARIABLE staged)
+file(CHMOD ${staged} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+execute_process(COMMAND touch -d "@${SOURCE_DATE}" ${staged} COMMAND_ERROR_IS_FATAL ANY)
+
+# The zip holds the three files at its top, as Explorer's "Extract all" puts them in a folder of the zip's name.
+# Info-ZIP's -X leaves out the extra fields that would carry the builder's user and the files' access and change
+# times.
+file(REMOVE "${OUT}/${name}.zip")
+execute_process(COMMAND ${ZIP} -X -q "${OUT}/${name}.zip" trempal.exe LICENSE.txt README.txt
+                WORKING_DIRECTORY "${stage}" COMMAND_ERROR_IS_FATAL ANY)
+
 configure_file("${source}/data/windows/trempal.wxs.in" "${OUT}/${name}.wxs" @ONLY)
 file(REMOVE "${OUT}/${name}.msi")
 # wixl and msibuild read and write the package's strings in the code page of WINDOWS_LANGUAGE (1252 otherwise, where
@@ -77,7 +98,21 @@ if(NOT registry MATCHES "\t-1\t")
 endif()
 file(WRITE "${OUT}/tables/_ForceCodepage.idt" "\r\n\r\n1251\t_ForceCodepage\r\n")
 file(WRITE "${OUT}/tables/Registry.idt" "${registry}")
-foreach(table _ForceCodepage Registry)
+# wixl stamps the package with the moment it ran and a random package code. The times become the build's, and the
+# code one worked out from what the package holds (its files, its tables, its time and the tool that wrote it): a
+# rebuild is the same package, and any change makes it another, as Windows Installer requires.
+execute_process(COMMAND ${WIXL} --version OUTPUT_VARIABLE wixl_version COMMAND_ERROR_IS_FATAL ANY)
+set(held "${wixl_version}${SOURCE_DATE}")
+foreach(file IN LISTS staged ITEMS "${OUT}/${name}.wxs" "${OUT}/tables/Registry.idt")
+  file(SHA256 "${file}" digest)
+  string(APPEND held " ${digest}")
+endforeach()
+string(UUID PACKAGE_CODE NAMESPACE ${UPGRADE_CODE} NAME "${held}" TYPE SHA1 UPPER)
+string(TIMESTAMP built "%Y/%m/%d %H:%M:%S" UTC)
+file(WRITE "${OUT}/tables/_SummaryInformation.idt"
+     "PropertyId\tValue\r\ni2\tl255\r\n_SummaryInformation\tPropertyId\r\n"
+     "9\t{${PACKAGE_CODE}}\r\n12\t${built}\r\n13\t${built}\r\n")
+foreach(table _ForceCodepage Registry _SummaryInformation)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env WINDOWS_LANGUAGE=ru
                           ${MSIBUILD} "${OUT}/${name}.msi" -i "${OUT}/tables/${table}.idt"
                   COMMAND_ERROR_IS_FATAL ANY)

@@ -1,15 +1,22 @@
 #!/bin/sh
 # Checks the Debian package that tools/package built in BUILD_DIR: `lintian` runs lintian --pedantic and fails
 # on any tag it prints (error, warning or pedantic); `hardening` runs hardening-check on the packaged program and
-# finds no .comment section in it.
-# Exits 77 (a skip to CTest) when the tool is missing. Usage: package_check.sh lintian|hardening BUILD_DIR
+# finds no .comment section in it; `smoke` runs the package's autopkgtest smoke test on the packaged program.
+# Exits 77 (a skip to CTest) when the tool is missing. Usage: package_check.sh lintian|hardening|smoke BUILD_DIR
 set -u
 check=$1 build=$2
-case $check in lintian) tool=lintian ;; hardening) tool=hardening-check ;; *) echo "unknown check $check"; exit 2 ;; esac
-if ! command -v "$tool" >/dev/null 2>&1; then
-  echo "SKIP: $tool is not installed (tools/install-deps installs it)"
-  exit 77
-fi
+case $check in
+  lintian) tools=lintian ;;
+  hardening) tools=hardening-check ;;
+  smoke) tools="Xvfb xdotool" ;;
+  *) echo "unknown check $check"; exit 2 ;;
+esac
+for tool in $tools; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (tools/install-deps installs it)"
+    exit 77
+  fi
+done
 deb=$(ls "$build"/trempal_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || { echo "FAIL: no package in $build"; exit 1; }
 
@@ -31,5 +38,10 @@ hardening)
   program=$work/root/usr/games/trempal
   hardening-check --nocfprotection "$program" || exit 1
   if readelf -S "$program" | grep -q '\.comment'; then echo "FAIL: $program keeps its .comment section"; exit 1; fi
+  ;;
+smoke)
+  dpkg-deb -x "$deb" "$work/root" || exit 1
+  # From the source tree, as autopkgtest runs it.
+  cd "$(dirname "$0")/../.." && bash debian/tests/smoke "$work/root/usr/games/trempal"
   ;;
 esac
