@@ -1,4 +1,6 @@
 // Draws the game's pictures and program icons and writes them into the folder given as the only argument.
+#include "window/pictures.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -452,6 +454,17 @@ bool writeFile(const std::filesystem::path& path, const Bytes& bytes)
     return static_cast<bool>(file);
 }
 
+// A picture of the list, which the windows lay out at the side the list gives it: drawn at another, it is not written.
+bool writePicture(const std::filesystem::path& path, const Picture& picture, int side)
+{
+    if (picture.width != side || picture.height != side) {
+        std::cerr << "trempal-assets: " << path.filename().string() << " is drawn " << picture.width << "x"
+                  << picture.height << ", and window/pictures.h gives it a side of " << side << '\n';
+        return false;
+    }
+    return writeFile(path, bmpFile(picture));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -468,15 +481,15 @@ int main(int argc, char** argv)
     const IndexedPicture icon256 = scaledUp(icon32, 8);
     const std::vector<Rgb> palette16(kPalette16.begin(), kPalette16.end());
 
-    bool ok = writeFile(folder / "field.bmp", bmpFile(drawField())) &&
-              writeFile(folder / "player.bmp", bmpFile(drawPlayer())) &&
-              writeFile(folder / "mine.bmp", bmpFile(drawMine())) &&
-              writeFile(folder / "exit.bmp", bmpFile(drawExit())) &&
-              writeFile(folder / "trempal.ico", icoFile({bitmapIconImage(toMonochrome(icon32), 1, {kBlack, kWhite}),
-                                                         bitmapIconImage(icon32, 4, palette16),
-                                                         bitmapIconImage(icon16, 4, palette16),
-                                                         bitmapIconImage(icon48, 4, palette16),
-                                                         pngIconImage(icon256)}));
+    bool ok = true;
+#define TREMPAL_DRAW(asset, file, resource, side) ok = ok && writePicture(folder / file, draw##asset(), side);
+    TREMPAL_PICTURES(TREMPAL_DRAW)
+#undef TREMPAL_DRAW
+    ok = ok && writeFile(folder / "trempal.ico", icoFile({bitmapIconImage(toMonochrome(icon32), 1, {kBlack, kWhite}),
+                                                          bitmapIconImage(icon32, 4, palette16),
+                                                          bitmapIconImage(icon16, 4, palette16),
+                                                          bitmapIconImage(icon48, 4, palette16),
+                                                          pngIconImage(icon256)}));
 
     const std::pair<int, IndexedPicture> pngs[] = {
         {16, icon16},

@@ -20,6 +20,14 @@ std::array<ControlValue, std::size(kWinnerViewControlNames)> controls(const Winn
     return {TREMPAL_WINNER_VIEW_CONTROLS(TREMPAL_CONTROL_VALUE)};
 }
 
+std::string_view trimmed(std::string_view caption)
+{
+    const auto first = caption.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+}
+
 std::string shownLine(std::span<const ControlValue> values)
 {
     std::string line;
@@ -27,13 +35,12 @@ std::string shownLine(std::span<const ControlValue> values)
         const auto* label = std::get_if<const Label*>(&value);
         if (!label || !(*label)->visible)
             continue;
-        const std::string& caption = (*label)->caption;
-        const auto first = caption.find_first_not_of(' ');
-        if (first == std::string::npos)
+        const std::string_view caption = trimmed((*label)->caption);
+        if (caption.empty())
             continue;
         if (!line.empty())
             line += ' ';
-        line += caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+        line += caption;
     }
     return line;
 }

@@ -93,6 +93,9 @@ std::array<ControlValue, std::size(kGameControlNames)> controls(const GameWindow
 std::array<ControlValue, std::size(kRecordEntryControlNames)> controls(const RecordEntryWindow& w);
 std::array<ControlValue, std::size(kWinnerViewControlNames)> controls(const WinnerViewWindow& w);
 
+// A caption as a line of several labels reads it: without the blanks around it.
+std::string_view trimmed(std::string_view caption);
+
 // A window's shown labels in their order, each trimmed, the empty ones left out: one line as the eye reads it.
 // The record windows' lines are what a player hears when one opens, and what a screen reader reads as its
 // description: labels of a word or two, a level alone above all, are skipped by a reader reading a dialog.

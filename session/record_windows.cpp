@@ -88,6 +88,9 @@ void RecordWindows::warn(const StoreFailure& failure)
 
 void RecordWindows::offerRecord(std::int16_t level)
 {
+    // Offered again while it shows that level, the window looks as it did: there is nothing new to tell.
+    if (!tabl.visible || tabl.window->r != level)
+        outcome.offered = level;
     // A window made here starts with the level too: the main window's level label holds it by now.
     RecordEntryWindow& w = tabl.window ? *tabl.window : tabl.window.emplace();
     w.Label2.caption = std::to_string(level);
@@ -123,6 +126,7 @@ void RecordWindows::showWinner(GameState& state)
     w.Label1.caption = state.winnerName;
     w.Label2.caption = std::to_string(state.winnerLevel);
     tabl2.visible = true;
+    outcome.shown = stored;
 }
 
 void RecordWindows::resetTable()

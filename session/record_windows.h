@@ -7,9 +7,17 @@
 #include "rules/game.h"
 #include "store/record_store.h"
 
+#include <optional>
 #include <string>
 
 namespace trempal {
+
+// What the record windows have done in the event at hand, as they tell it to whoever tells the player: each fact
+// set where it happened. It is taken, and begun afresh, with the rules' outcome.
+struct RecordOutcome {
+    std::optional<std::int16_t> offered;     // `tabl` opened with this level, or took it while it showed another
+    std::optional<RecordStore::Pair> shown;  // `tabl2` shown, or shown again, with this name and level
+};
 
 // The winners' table as the game and the menu use it: both windows and the commands that fill, store and show.
 class RecordWindows final : public WinnersTable {
@@ -19,6 +27,7 @@ public:
 
     SecondaryWindow<RecordEntryWindow> tabl;
     SecondaryWindow<WinnerViewWindow> tabl2;
+    RecordOutcome outcome;
 
     std::int16_t storedLevel() override;
     void offerRecord(std::int16_t level) override;

@@ -23,7 +23,6 @@ void Session::handle(const Event& event)
 {
     if (over_)
         return;
-    heard_ = recordLines(records_);
     std::visit([this](const auto& e) { on(e); }, event);
     if (!over_) {
         present();
@@ -70,7 +69,6 @@ void Session::on(const event::Menu& e)
         newGame(game_);
         break;
     case Command::WinnerView:
-        news_.winnerViewAsked = true;
         records_.showWinner(game_.state);
         present();
         screen_.raise(WindowId::WinnerView);
@@ -161,10 +159,9 @@ void Session::present()
 void Session::speak()
 {
     news_.game = std::exchange(game_.outcome, {});
-    RecordLines now = recordLines(records_);
-    if (const std::string said = phrase(news_, heard_, now); !said.empty())
+    news_.records = std::exchange(records_.outcome, {});
+    if (const std::string said = phrase(news_); !said.empty())
         screen_.announce(said);
-    heard_ = std::move(now);
     news_ = {};
 }
 

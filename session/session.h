@@ -60,8 +60,7 @@ private:
     RecordWindows records_;
     Game game_;
     Shown shown_[3];  // by WindowId: what the screen was last told
-    RecordLines heard_;  // the record windows as the player was last told of them
-    News news_;          // what the session's own commands did in the event at hand, until its next phrase
+    News news_;  // what the session's own commands did in the event at hand, until its next phrase
     bool timerRunning_ = false;
     bool over_ = false;  // after the exit no event reaches the game
 };

@@ -1,4 +1,4 @@
-// The phrases: each is made of short parts, from what an event did and what the record windows show.
+// The phrases: each is made of short parts, from what an event did.
 #include "session/speech.h"
 
 #include "rules/field.h"
@@ -8,15 +8,6 @@
 
 namespace trempal {
 namespace {
-
-// What a record window shows while it is shown.
-template <class W>
-std::string shownText(const SecondaryWindow<W>& holder)
-{
-    if (!holder.window || !holder.visible)
-        return {};
-    return shownLine(controls(*holder.window));
-}
 
 // A cell as the player counts it, from the top left; the exit by its name.
 std::string cellName(int cell)
@@ -65,11 +56,20 @@ void addGame(Parts& parts, const Outcome& o)
         parts.add(cellName(*o.smiley));
 }
 
+// A record window that opens is heard as its labels read, one after another; a blank name is not heard at all.
+void addRecords(Parts& parts, const RecordOutcome& o)
+{
+    if (o.offered)
+        parts.add("Вы прошли до " + std::to_string(*o.offered) + " уровня! Введите своё имя");
+    if (o.shown) {
+        const std::string_view name = trimmed(o.shown->name);
+        parts.add((name.empty() ? "" : std::string(name) + " ") + std::to_string(o.shown->level) + " Раунд");
+    }
+}
+
 }  // namespace
 
-RecordLines recordLines(const RecordWindows& records) { return {shownText(records.tabl), shownText(records.tabl2)}; }
-
-std::string phrase(const News& news, const RecordLines& before, const RecordLines& after)
+std::string phrase(const News& news)
 {
     Parts parts;
     addGame(parts, news.game);
@@ -78,11 +78,7 @@ std::string phrase(const News& news, const RecordLines& before, const RecordLine
         mines += (mines.empty() ? "" : "; ") + cellName(cell);
     if (!mines.empty())
         parts.add("Мины: " + mines);
-    if (after.recordEntry != before.recordEntry)
-        parts.add(after.recordEntry);
-    // Asked for again, the view is said again: it comes to the front, with what the files hold now.
-    if (after.winnerView != before.winnerView || news.winnerViewAsked)
-        parts.add(after.winnerView);
+    addRecords(parts, news.records);
     return parts.joined();
 }
 

@@ -13,22 +13,14 @@
 
 namespace trempal {
 
-// Each record window's labels as one line while it is shown (empty while it is not).
-struct RecordLines {
-    std::string recordEntry;
-    std::string winnerView;
-};
-
-RecordLines recordLines(const RecordWindows& records);
-
-// What an event did: the rules' outcome, and what the session's own commands did.
+// What an event did: the rules' outcome, the record windows' and what the session's own commands did.
 struct News {
     Outcome game;
+    RecordOutcome records;
     std::vector<int> minesShown;  // the cells of the mines whose pictures a double click showed
-    bool winnerViewAsked = false;
 };
 
-// The phrase for `news`, with the record windows going from `before` to `after`; empty when nothing is worth saying.
-std::string phrase(const News& news, const RecordLines& before, const RecordLines& after);
+// The phrase for `news`; empty when nothing is worth saying.
+std::string phrase(const News& news);
 
 }  // namespace trempal

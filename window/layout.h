@@ -28,13 +28,22 @@ inline constexpr FontSpec kLabelFont{13.5, false};      // the main window's wor
 inline constexpr FontSpec kLevelFont{18, true};         // its level line
 inline constexpr FontSpec kRecordWindowFont{12, false};  // every control of the record windows
 
-#define TREMPAL_ASSET(asset, file, resource) asset,
+#define TREMPAL_ASSET(asset, file, resource, side) asset,
 enum class Asset { None, TREMPAL_PICTURES(TREMPAL_ASSET) };
 #undef TREMPAL_ASSET
 
+// A picture is laid out at its own size, its pixels those of a screen of 96 dots per inch.
+constexpr Twips pictureSide(Asset picture)
+{
+#define TREMPAL_SIDE(asset, file, resource, side) side,
+    constexpr int sides[] = {0, TREMPAL_PICTURES(TREMPAL_SIDE)};
+#undef TREMPAL_SIDE
+    return sides[static_cast<int>(picture)] * 1440 / 96;
+}
+
 struct ControlRow {
     std::string_view name;
-    Twips left, top, width, height;  // a picture's place is the one its value has at start
+    Twips left, top, width, height;  // a picture's: where its value stands at start, and its own size
     FontSpec font;
     Asset picture;
     // A label that shows a number: where the number is wider, it grows right to show it all, and the control
@@ -66,27 +75,32 @@ struct WindowLayout {
     bool dialog = false;
 };
 
-// Mine `mK`, which shows the K-th mine of the game state, where its value stands at start.
+// A picture's row: where its value stands at start, at its own size.
+constexpr ControlRow pictureRow(std::string_view name, const Picture& at, Asset picture, std::string_view accessible)
+{
+    return {name, at.left, at.top, pictureSide(picture), pictureSide(picture), kNoFont, picture, false, accessible};
+}
+
+// Mine `mK`, which shows the K-th mine of the game state.
 constexpr ControlRow mineRow(std::string_view name)
 {
-    const Picture& at = kMinesAtStart[static_cast<std::size_t>(name[1] - '1')];
-    return {name, at.left, at.top, 270, 270, kNoFont, Asset::Mine, false, "Мина"};
+    return pictureRow(name, kMinesAtStart[static_cast<std::size_t>(name[1] - '1')], Asset::Mine, "Мина");
 }
 
 // clang-format off
 inline constexpr ControlRow kGameControls[] = {
-    // name     left  top   width height font         picture        number (a picture's place: see above), accessible name
+    // name     left  top   width height font         picture        number, accessible name; pictures: see above
     {"rmin",   3840, 4680, 1095, 375,  kLabelFont, Asset::None,   false, "Рядом мины:"},
     {"Label4", 1800, 4680, 1935, 375,  kLabelFont, Asset::None},
     {"life",   3000, 5160, 495,  375,  kLabelFont, Asset::None,   true,  "Жизни:"},
     {"Label3", 1800, 5160, 1095, 375,  kLabelFont, Asset::None},
     {"Label2", 3720, 240,  615,  495,  kLevelFont, Asset::None,   true,  "Уровень"},
     {"Label1", 1560, 240,  2175, 495,  kLevelFont, Asset::None},
-    {"igrok", kPlayerAtStart.left, kPlayerAtStart.top, 390, 390, kNoFont, Asset::Player, false, "Смайлик"},
+    pictureRow("igrok", kPlayerAtStart, Asset::Player, "Смайлик"),
     mineRow("m1"), mineRow("m3"), mineRow("m5"), mineRow("m7"), mineRow("m2"), mineRow("m4"),
-    {"exit1", kExitAtStart.left, kExitAtStart.top, 390, 390, kNoFont, Asset::Exit, false, "Выход"},
+    pictureRow("exit1", kExitAtStart, Asset::Exit, "Выход"),
     mineRow("m6"),
-    {"Image1", kFieldAtStart.left, kFieldAtStart.top, 3480, 3480, kNoFont, Asset::Field, false, "Поле"},
+    pictureRow("Image1", kFieldAtStart, Asset::Field, "Поле"),
 };
 inline constexpr ControlRow kRecordEntryControls[] = {
     {"Label1",   960,  360,  1935, 495, kRecordWindowFont, Asset::None},

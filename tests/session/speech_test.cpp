@@ -104,5 +104,78 @@ TEST(Speech, EachEventIsSaidAsTheScreenShowsItAndInOrderWithItsBoxes)
     }
 }
 
+// A record window is heard as its labels read when it opens: what is said is what it shows, each time it shows
+// something new.
+TEST(Speech, ARecordWindowIsHeardAsItShowsWhenItOpensOrTakesANewLevel)
+{
+    const struct {
+        const char* what;
+        std::int16_t level;  // a game over at this level; 0: OK of the record window instead
+        std::vector<std::string> said;  // after the box
+    } events[] = {
+        {"it opens", 3, {"Конец игры. Вы прошли до 3 уровня! Введите своё имя"}},
+        {"offered again while it shows that level", 3, {}},
+        {"a higher level while it is shown", 12, {"Вы прошли до 12 уровня! Введите своё имя"}},
+        {"OK stores and hides it", 0, {}},
+        {"it opens again", 12, {"Вы прошли до 12 уровня! Введите своё имя"}},
+    };
+    FakePlatform platform;
+    platform.put("rec.txt", "2\r\n");
+    RecordingScreen screen;
+    Session session(platform, platform.recordStore(), screen);
+    session.start();
+    session.handle(menu(Command::NewGame));
+    platform.whileOpen = [&](const testing::Box&) { screen.said.clear(); };
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.what);
+        screen.said.clear();
+        if (!e.level) {
+            session.handle(event::Click{WindowId::RecordEntry});
+            EXPECT_EQ(screen.said, e.said);
+            platform.put("rec.txt", "2\r\n");  // so that the level just stored is a record again
+            continue;
+        }
+        // The last life lost on a mine beside the start.
+        GameState& s = session.game().state;
+        s.lives = 1;
+        s.level = e.level;
+        s.mines = {2};
+        session.game().window.igrok.left = playerPlace(1).left;
+        session.game().window.igrok.top = playerPlace(1).top;
+        session.handle(key(vk::Right));
+        EXPECT_EQ(screen.said, e.said);
+        if (!e.said.empty()) {
+            EXPECT_TRUE(e.said.back().ends_with(shownLine(controls(*session.records().tabl.window))))
+                << "what the window shows";
+        }
+    }
+}
+
+TEST(Speech, TheWinnerViewIsHeardAsItShowsWhateverTheName)
+{
+    const struct {
+        const char* level;
+        const char* name;
+        const char* said;
+    } tables[] = {
+        {"12", "Ёжик", "Ёжик 12 Раунд"},
+        {"1", " ", "1 Раунд"},  // a fresh table
+        {"-5", "  Аня Б  ", "Аня Б -5 Раунд"},
+        {"7", "", "7 Раунд"},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        FakePlatform platform;
+        platform.put("rec.txt", std::string(t.level) + "\r\n");
+        platform.put("reco.txt", std::string(t.name) + "\r\n");
+        RecordingScreen screen;
+        Session session(platform, platform.recordStore(), screen);
+        session.start();
+        session.handle(menu(Command::WinnerView));
+        EXPECT_EQ(screen.said, std::vector<std::string>{t.said});
+        EXPECT_EQ(shownLine(controls(*session.records().tabl2.window)), t.said) << "what the window shows";
+    }
+}
+
 }  // namespace
 }  // namespace trempal

@@ -149,6 +149,13 @@ protected:
         pump();
     }
     void menu(Command command) { session.handle(event::Menu{command}); }
+    // Whether the main window's timer runs: a few intervals on, a tick of it waits in the queue.
+    bool ticking()
+    {
+        Sleep(3 * Timer::intervalMs);
+        MSG msg;
+        return PeekMessageW(&msg, main(), WM_TIMER, WM_TIMER, PM_NOREMOVE) != FALSE;
+    }
 
     Form& game() { return *screen.form(WindowId::Game); }
     Form* recordEntry() { return screen.form(WindowId::RecordEntry); }
@@ -499,12 +506,12 @@ TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompl
     key(VK_RIGHT);
     EXPECT_EQ(place(control(GameControl::igrok)).left, px(playerPlace(2).left));
     EXPECT_EQ(BoxAnswerer::text(control(GameControl::rmin)), "Нет");
-    EXPECT_FALSE(screen.timerRunning());
+    EXPECT_FALSE(ticking());
 
     values().igrok.left = playerPlace(48).left;
     values().igrok.top = playerPlace(48).top;
     key(VK_RIGHT);
-    EXPECT_TRUE(screen.timerRunning());
+    EXPECT_TRUE(ticking());
     for (int i = 0; i < 200 && state().level == 1; ++i) {
         Sleep(5);
         pump();
@@ -515,11 +522,9 @@ TEST_F(Win32Window, ArrowsMoveTheSmileyAndTheExitStartsTheTimerUntilItsTickCompl
     EXPECT_EQ(state().level, 2);
     EXPECT_EQ(BoxAnswerer::text(control(GameControl::Label2)), "2");
     EXPECT_EQ(place(control(GameControl::igrok)).left, px(playerPlace(1).left));
-    for (int i = 0; i < 20 && screen.timerRunning(); ++i) {
-        Sleep(15);
+    for (int i = 0; i < 20 && ticking(); ++i)
         pump();
-    }
-    EXPECT_FALSE(screen.timerRunning()) << "the first tick off the exit stops the timer";
+    EXPECT_FALSE(ticking()) << "the first tick off the exit stops the timer";
 }
 
 TEST_F(Win32Window, OnlyTheLeftButtonsDoubleClickOnAPictureReachesTheGame)

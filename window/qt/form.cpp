@@ -68,7 +68,7 @@ QImage picture(Asset asset)
     static QHash<Asset, QImage> loaded;
     auto it = loaded.find(asset);
     if (it == loaded.end()) {
-#define TREMPAL_FILE(asset, file, resource) ":/assets/" file,
+#define TREMPAL_FILE(asset, file, resource, side) ":/assets/" file,
         static constexpr const char* files[] = {"", TREMPAL_PICTURES(TREMPAL_FILE)};
 #undef TREMPAL_FILE
         const QResource file(QString::fromLatin1(files[static_cast<int>(asset)]));

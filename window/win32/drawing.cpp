@@ -28,7 +28,7 @@ int lineHeight(HFONT font)
 
 HBITMAP loadPicture(Asset asset, int width, int height)
 {
-#define TREMPAL_RESOURCE(asset, file, resource) resource,
+#define TREMPAL_RESOURCE(asset, file, resource, side) resource,
     static constexpr int ids[] = {0, TREMPAL_PICTURES(TREMPAL_RESOURCE)};
 #undef TREMPAL_RESOURCE
     // The bitmap at its own size: LoadImageW asked for another size smooths it.

@@ -179,7 +179,6 @@ void Win32Screen::runTimer(bool running)
         SetTimer(main, kTimerId, Timer::intervalMs, nullptr);
     else
         KillTimer(main, kTimerId);
-    timerRunning_ = running;
 }
 
 void Win32Screen::announce(std::string_view text) { speech_.say(form(WindowId::Game)->hwnd(), text); }

@@ -30,7 +30,6 @@ public:
     bool finished() const { return finished_; }
 
     Form* form(WindowId window) { return forms_[static_cast<std::size_t>(window)].get(); }
-    bool timerRunning() const { return timerRunning_; }
 
     void make(WindowId window, std::span<const ControlValue> values) override;
     void destroy(WindowId window) override;
@@ -51,7 +50,6 @@ private:
     Accessible accessible_;  // before the windows, which tell it of their controls until they go
     std::array<std::unique_ptr<Form>, 3> forms_;  // by WindowId, so the record windows go before the main one
     Speech speech_;
-    bool timerRunning_ = false;
     bool finished_ = false;
 };
 

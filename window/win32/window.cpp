@@ -59,11 +59,7 @@ void Window::destroy()
     hwnd_ = nullptr;
 }
 
-void Window::show(bool visible)
-{
-    if ((IsWindowVisible(hwnd_) != FALSE) != visible)
-        ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
-}
+void Window::show(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
 
 RECT Window::frame(UINT dpi) const
 {
