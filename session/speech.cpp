@@ -57,13 +57,18 @@ void addGame(Parts& parts, const Outcome& o)
 }
 
 // A record window that opens is heard as its labels read, one after another; a blank name is not heard at all.
+// The fixed words are those the windows are made with, never what they show now.
 void addRecords(Parts& parts, const RecordOutcome& o)
 {
-    if (o.offered)
-        parts.add("Вы прошли до " + std::to_string(*o.offered) + " уровня! Введите своё имя");
+    if (o.offered) {
+        const RecordEntryWindow words;
+        parts.add(words.Label1.caption + " " + std::to_string(*o.offered) + " " + words.Label3.caption + " " +
+                  words.Label4.caption);
+    }
     if (o.shown) {
         const std::string_view name = trimmed(o.shown->name);
-        parts.add((name.empty() ? "" : std::string(name) + " ") + std::to_string(o.shown->level) + " Раунд");
+        parts.add((name.empty() ? "" : std::string(name) + " ") + std::to_string(o.shown->level) + " " +
+                  WinnerViewWindow{}.Label3.caption);
     }
 }
 

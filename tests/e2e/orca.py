@@ -8,26 +8,19 @@
 # name, Tab and Enter on ОК, «Победитель» through F10 and the menu, Enter on its ОК, Ctrl+Q. Every phrase of the
 # game must be heard whole or be replaced by the game's own newer one, and the new level, the level reached and the
 # winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or another Orca of this
-# user runs. Runs itself again inside a session bus of its own, in private folders, with nothing of the caller's
-# desktop.
+# user runs. Runs itself again inside a private machine (tests/support/private.py): a session bus, an X display and
+# folders of its own, with nothing of the caller's desktop.
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 # Nothing compiled is left in the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from private import Private  # noqa: E402
-
-SKIP = 77
-
-
-def skip(why):
-    print(f"SKIP: {why}")
-    sys.exit(SKIP)
+support = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, support)
+import private  # noqa: E402
 
 
 def other_orca():
@@ -43,21 +36,13 @@ def other_orca():
 
 
 trempal, facts = sys.argv[1], sys.argv[2]
-if Private.first_run():
-    for tool in ("orca", "openbox", "Xvfb", "xdotool", "speech-dispatcher", "dbus-run-session", "dbus-send"):
-        if not shutil.which(tool):
-            skip(f"{tool} is missing (tools/install-deps test installs it)")
-    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        skip("the AT-SPI bus (at-spi2-core) is missing (tools/install-deps test installs it)")
-    if subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
-        skip("pyatspi (python3-pyatspi) is missing (tools/install-deps test installs it)")
-    if (pid := other_orca()) is not None:
-        skip(f"another Orca of this user runs (process {pid}), and a second one would not start")
+if (pid := other_orca()) is not None:
+    private.skip(f"another Orca of this user runs (process {pid}), and a second one would not start")
 
 # Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
-private = Private.on_own_bus()
-work = private.folder
-bus = private.bus
+machine = private.enter(x="1024x768x24", bus=True, deadline=270, needs=(
+    "orca", "openbox", "xdotool", "xprop", "speech-dispatcher", "dbus-send", "at-spi2-core", "python3-pyatspi"))
+work = machine.folder
 voice_log = os.path.join(work, "voice.log")
 
 
@@ -100,19 +85,14 @@ def fail(why):
     for name in ("trempal.log", "orca.log", "speechd/speech-dispatcher.log"):
         print(f"--- {name}:\n{log_tail(name)}", file=sys.stderr)
     print("--- heard:\n" + transcript(), file=sys.stderr)
-    finish(1)
-
-
-def finish(status):
-    private.close()
-    sys.exit(status)
+    sys.exit(1)
 
 
 def start(name, args, **env):
-    return private.start(args, f"{name}.log", DBUS_SESSION_BUS_ADDRESS=bus, SPEECHD_ADDRESS=speech_address, **env)
+    return machine.start(args, f"{name}.log", SPEECHD_ADDRESS=speech_address, **env)
 
 
-Private.deadline(270, fail)
+machine.on_end(fail)
 
 
 def wait_for(what, ready, seconds=20):
@@ -137,30 +117,24 @@ note("begin")
 time.sleep(0.25 + 0.06 * len(text))
 note("end")
 """)
-_, socket = private.speech_server(f"{sys.executable} {voice} \\'$DATA\\'")
+_, socket = machine.speech_server(f"{sys.executable} {voice} \\'$DATA\\'")
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 speech_address = f"unix_socket:{socket}"
 os.environ["SPEECHD_ADDRESS"] = speech_address
-
-# The X server picks a free display and tells its number.
-try:
-    private.start_x()
-except RuntimeError as error:
-    fail(str(error))
 
 start("openbox", ["openbox", "--sm-disable"])
 wait_for("the window manager", lambda: "window id" in subprocess.run(
     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
 
 # The desktop's switch, as Orca sets it; then Orca itself, whose first words tell that it is up.
-private.screen_reader(True)
+machine.screen_reader(True)
 orca = start("orca", ["orca"], LANG="C.UTF-8")
 
 wait_for("Orca's first words", lambda: heard() or orca.poll() is not None, 60)
 if orca.poll() is not None:
     if "Another screen reader process" in log_tail("orca.log"):  # one started elsewhere since the look at the start
         print("SKIP: another Orca of this user started meanwhile, and this one would not start beside it")
-        finish(SKIP)
+        sys.exit(private.SKIP)
     fail(f"Orca ended at start with status {orca.returncode}")
 
 game = start("trempal", [trempal], QT_QPA_PLATFORM="xcb")
@@ -229,19 +203,8 @@ main = window("^Тремпаль  v\\.2\\.0$")
 
 def exit_picture():
     """The exit picture's middle on the screen, as the game tells it to a screen reader."""
-    out = subprocess.run([sys.executable, "-c", """
-import pyatspi
-def walk(a):
-    yield a
-    for i in range(a.childCount):
-        yield from walk(a.getChildAtIndex(i))
-app = next(a for a in pyatspi.Registry.getDesktop(0) if a and a.name == "trempal")
-for a in walk(app):
-    if a.getRoleName() == "image" and a.name == "Выход":
-        e = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        print(e.x + e.width // 2, e.y + e.height // 2)
-        break
-"""], capture_output=True, text=True)
+    out = subprocess.run([sys.executable, os.path.join(support, "accessible.py"), "middle", "trempal", "Выход", "image"],
+                         capture_output=True, text=True)
     if out.returncode or not out.stdout.split():
         fail(f"the exit picture was not found over AT-SPI: {out.stderr}")
     return out.stdout.split()
@@ -349,4 +312,4 @@ for i, m in enumerate(phrases):
 print(transcript())
 print(f"PASS: {len(phrases)} phrases of the game, {sum(m.whole for m in phrases)} heard whole, the rest replaced; "
       f"{len(heard()) - len(phrases)} of Orca's")
-finish(0)
+sys.exit(0)

@@ -3,28 +3,30 @@
 #
 # usage: play.sh CASE GAME FACTS ASSETS, CASE one of: start, level, record, layout. GAME is the game for start and
 # level, and for record and layout the game on a still clock (still_clock_game), which the case sets to a time of
-# day whose mines it knows; FACTS is game_facts, which it asks for every place, word and way. Exits 77 (skipped) when a tool is
-# missing. Every screenshot is of the main window's client area where its layout puts it on the screen, which no
-# window manager moves; places below are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
+# day whose mines it knows; FACTS is game_facts, which it asks for every place, word and way, and the game's
+# accessible tree for the menu bar's titles. Exits 77 (skipped) when a tool is missing. Every screenshot is of the
+# main window's client area where its layout puts it on the screen, which no window manager moves; places below
+# are client pixels. TREMPAL_E2E_SHOTS=DIR keeps each screenshot as a PNG.
 set -euo pipefail
+support=$(cd "$(dirname "$0")/../support" && pwd)
+if [ "${TREMPAL_PRIVATE_PID:-}" != $$ ]; then
+    # The record case opens the menu where the game's accessible tree, on the run's own bus, says its titles are;
+    # the layout case gives the keyboard two layouts.
+    own=()
+    [ "$1" != record ] || own=(--bus --needs=at-spi2-core --needs=python3-pyatspi)
+    [ "$1" != layout ] || own=(--needs=setxkbmap)
+    exec /usr/bin/python3 "$support/private.py" --x --deadline=100 "${own[@]}" --needs=xdotool --needs=import \
+        --needs=cmp TREMPAL_E2E_SHOTS="${TREMPAL_E2E_SHOTS:-}" bash "$0" "$@"
+fi
 
 case_name=$1
 trempal=$2
 facts=$3
 assets=$4
 
-for tool in Xvfb xdotool xdpyinfo import convert awk cmp $([ "$case_name" != layout ] || echo setxkbmap); do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (tools/install-deps installs it)"
-        exit 77
-    fi
-done
-
-. "$(dirname "$0")/../support/private.sh"
-. "$(dirname "$0")/../support/x_windows.sh"
-private_deadline 100
-work=$private
-data=$private/data
+. "$support/x_windows.sh"
+work=$TREMPAL_PRIVATE
+data=$XDG_DATA_HOME
 game=""
 
 fail() {
@@ -40,9 +42,11 @@ fail() {
     exit 1
 }
 
+# The accessible tree is there for the menu bar's places; the screen reader's switch stays off, so the game says
+# nothing.
 start_game() {
-    private_start "$work/trempal.log" QT_QPA_PLATFORM=xcb "$trempal" "$@"
-    game=$private_started
+    QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$trempal" "$@" >"$work/trempal.log" 2>&1 &
+    game=$!
     main=$(wait_window '^Тремпаль  v\.2\.0$')
 }
 
@@ -80,14 +84,15 @@ wait_windows() {
     fail "$(windows_shown) windows shown, not $1"
 }
 
-# Clicks "Меню" or "Справка" in the menu bar and walks the list with keys, `Right` opening the sub-list:
-# `choose "$menu" Down Down Right Return`.
+# Clicks "Меню" or "Справка" in the menu bar, where the accessible tree puts it, and walks the list with keys,
+# `Right` opening the sub-list: `choose Меню Down Down Right Return`.
 choose() {
-    local title=$1 open
+    local title=$1 open place
     shift
     open=$(windows_shown)
+    place=$(/usr/bin/python3 "$support/accessible.py" middle trempal "$title") || fail "no menu title $title: $place"
     xdotool windowfocus --sync "$main"
-    xdotool mousemove "$title" 150 click 1
+    xdotool mousemove $place click 1
     open=$((open + 1))
     wait_windows "$open"
     for key in "$@"; do
@@ -99,10 +104,6 @@ choose() {
         sleep 0.1
     done
 }
-# Where the menu bar's two titles lie on the screen in Qt's own style and the fonts tools/install-deps brings.
-menu=228
-help=287
-
 expect_exit() {
     for _ in $(seq 50); do
         kill -0 "$game" 2>/dev/null || break
@@ -111,7 +112,6 @@ expect_exit() {
     kill -0 "$game" 2>/dev/null && fail "the program is still running"
     local status=0
     wait "$game" || status=$?
-    private_untrack "$game"
     game=""
     [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/trempal.log")"
 }
@@ -121,75 +121,17 @@ expect_file() {
         fail "$1 holds $(od -An -c "$data/trempal/$1" 2>/dev/null || echo nothing), not $2"
 }
 
-# The pictures as the screen must show them, and the questions a screenshot answers.
-for picture in player mine exit field; do
-    convert "$assets/$picture.bmp" -depth 8 -compress none "$work/$picture.ppm"
-done
-cat >"$work/query.awk" <<'AWK'
-# Answers queries on the last file, a screenshot, with the pictures before it: `pic NAME X Y` is 1 where an exact
-# copy of the picture stands at (X, Y); `dark`, `red` count the black-ish or dark red pixels of a rectangle X Y W H,
-# `ink` is 1 when it has any black-ish pixel, and `sum` is a checksum of its pixels.
-FNR == 1 { name = FILENAME; sub(/.*\//, "", name); sub(/\.ppm$/, "", name); t = 0 }
-name != "shot" {
-    for (i = 1; i <= NF; i++) {
-        t++
-        if (t == 2) W[name] = $i
-        else if (t == 3) H[name] = $i
-        else if (t > 4) R[name, t - 5] = $i
-    }
-    next
-}
-{
-    for (i = 1; i <= NF; i++) {
-        t++
-        if (t == 2) SW = $i
-        else if (t > 4) P[t - 5] = $i + 0
-    }
-}
-END {
-    n = split(queries, q, ";")
-    for (k = 1; k <= n; k++) {
-        split(q[k], a, " ")
-        if (a[1] == "pic") {
-            r = a[2]; ok = 1; rw = W[r] * 3
-            for (yy = 0; yy < H[r] && ok; yy++) {
-                base = ((a[4] + yy) * SW + a[3]) * 3
-                for (xx = 0; xx < rw; xx++)
-                    if (R[r, yy * rw + xx] != P[base + xx]) { ok = 0; break }
-            }
-            print ok
-            continue
-        }
-        c = 0
-        for (yy = a[3]; yy < a[3] + a[5]; yy++)
-            for (p = (yy * SW + a[2]) * 3; p < (yy * SW + a[2] + a[4]) * 3; p += 3) {
-                if (a[1] == "dark" || a[1] == "ink") c += P[p] < 100 && P[p + 1] < 100 && P[p + 2] < 100
-                else if (a[1] == "red") c += P[p] == 128 && P[p + 1] == 0 && P[p + 2] == 0
-                else c = (c * 31 + P[p] * 7 + P[p + 1] * 3 + P[p + 2]) % 1000000007
-            }
-        print a[1] == "ink" ? (c > 0) : c
-    }
-}
-AWK
-
-# One screenshot of the client area, then `ask` answers a line for each query argument on it.
-shoot() {
-    import -window root -crop "${client[2]}x${client[3]}+${client[0]}+${client[1]}" +repage -depth 8 -compress none "$work/shot.ppm"
-    if [ -n "${TREMPAL_E2E_SHOTS:-}" ]; then
-        local n
-        n=$(($(cat "$work/shots" 2>/dev/null || echo 0) + 1))
-        echo "$n" >"$work/shots"
-        convert "$work/shot.ppm" "$TREMPAL_E2E_SHOTS/$case_name-$(printf %02d "$n").png"
-    fi
-}
-ask() {
-    local IFS=';'
-    awk -v queries="$*" -f "$work/query.awk" "$work/player.ppm" "$work/mine.ppm" "$work/exit.ppm" \
-        "$work/field.ppm" "$work/shot.ppm"
-}
+# One screenshot of the client area, and a line for each question on it (tests/support/screen.py).
 look() {
-    shoot
-    ask "$@"
+    local save=()
+    if [ -n "${TREMPAL_E2E_SHOTS:-}" ]; then
+        # Counted in a file: a look is often made in a subshell.
+        local n=$(($(cat "$work/shots" 2>/dev/null || echo 0) + 1))
+        echo "$n" >"$work/shots"
+        save=(--save="$TREMPAL_E2E_SHOTS/$case_name-$(printf %02d "$n").png")
+    fi
+    /usr/bin/python3 "$support/screen.py" --crop="${client[0]},${client[1]},${client[2]},${client[3]}" \
+        --pictures="$assets" "${save[@]}" "$@" || fail "the screen answered nothing to $*"
 }
 
 # Waits up to 5 s for the screen to give the answers EXPECTED (space-separated) to the queries.
@@ -243,6 +185,9 @@ level_label=${rect[game.Label2]}
 # Label1, Label2, Label4, rmin, Label3, life: whether each shows any text.
 labels=("ink ${rect[game.Label1]}" "ink ${rect[game.Label2]}" "ink ${rect[game.Label4]}" "ink $rmin"
     "ink ${rect[game.Label3]}" "ink ${rect[game.life]}")
+# The mine picture's dark red, and how much of it one mine shows.
+red=800000
+mine_red=$(look "count $red mine")
 
 # The cells that show a mine picture, with no other dark red on the field. A mine on the start cell lies under
 # the smiley standing there and is not seen; it matters to no way planned from the start.
@@ -250,13 +195,13 @@ mines=()
 read_mines() {
     local queries=() answers cell
     for cell in $(seq 47); do queries+=("$(mine_at "$cell")"); done
-    mapfile -t answers < <(look "${queries[@]}" "red $field")
+    mapfile -t answers < <(look "${queries[@]}" "count $red $field")
     mines=()
     for cell in $(seq 47); do
         if [ "${answers[cell - 1]}" = 1 ]; then mines+=("$cell"); fi
     done
     [ "${#mines[@]}" -ge 1 ] || fail "the double click on the exit showed no mine"
-    [ "${answers[47]}" -eq $((192 * ${#mines[@]})) ] ||
+    [ "${answers[47]}" -eq $((mine_red * ${#mines[@]})) ] ||
         fail "${answers[47]} dark red pixels on the field for the mines in cells ${mines[*]}"
 }
 
@@ -320,7 +265,7 @@ new_game_with_a_way_out() {
     for _ in 1 2 3 4 5 6; do
         keys_to "$main" F2
         expect_screen "F2: the smiley on the start, the exit shown, every label, no mine" "1 1 1 1 1 1 1 1 0" \
-            "$(player_at 1)" "$exit_at" "${labels[@]}" "red $field"
+            "$(player_at 1)" "$exit_at" "${labels[@]}" "count $red $field"
         show_mines
         plan 1 49
         if [ -n "$way" ]; then return; fi
@@ -341,7 +286,7 @@ expect_known_mines() {
 known_new_game() {
     keys_to "$main" F2
     expect_screen "F2: the smiley on the start, the exit shown, every label, no mine" "1 1 1 1 1 1 1 1 0" \
-        "$(player_at 1)" "$exit_at" "${labels[@]}" "red $field"
+        "$(player_at 1)" "$exit_at" "${labels[@]}" "count $red $field"
     expect_known_mines
     plan 1 49
     [ -n "$way" ] || fail "no way to the exit round the mines in ${mines[*]}"
@@ -356,8 +301,8 @@ complete_level() {
     expect_screen "while the exit box is open: the smiley on the exit, the old level" "1 $level_before" \
         "$(player_at 49)" "sum $level_label"
     answer '^Выход$'
-    expect_screen "after the level: the smiley on the start, no mine shown" "1 0" "$(player_at 1)" "red $field"
-    [ "$(ask "sum $level_label")" != "$level_before" ] || fail "the level label did not change"
+    expect_screen "after the level: the smiley on the start, no mine shown" "1 0" "$(player_at 1)" "count $red $field"
+    [ "$(look "sum $level_label")" != "$level_before" ] || fail "the level label did not change"
 }
 
 # Steps onto mines until the game is over.
@@ -390,7 +335,6 @@ over_main() {
 view_name="ink $(over_main tabl2.Label1)"
 view_level="ink $(over_main tabl2.Label2)"
 
-private_x
 if [ "$case_name" = record ]; then
     # A game whose mines the case knows: every level of it lays the same ones.
     seconds=$("$facts" known-game) || fail "game_facts knows no game"
@@ -429,27 +373,36 @@ layout)
         [ "$(look "$life")" = "$lives" ] || break
         sleep 0.2
     done
-    [ "$(ask "$life")" != "$lives" ] || fail "Shift alone left the lives as they were: no mine on the start cell"
+    [ "$(look "$life")" != "$lives" ] || fail "Shift alone left the lives as they were: no mine on the start cell"
     keys_to "$main" ctrl+q
     expect_exit
     ;;
 start)
     # The window as it opens: the bare field, every label hidden.
     grid=()
-    for k in $(seq 0 7); do grid+=("dark $((80 + 33 * k)) 64 1 232" "dark 80 $((64 + 33 * k)) 232 1"); done
-    expect_screen "the window as it opens" "1 $(printf '232 %.0s' $(seq 16))0 0 0 0 0 0 0 0 0" \
-        "pic field 80 64" "${grid[@]}" "$exit_at" "$(player_at 1)" "${labels[@]}" "red $field"
-    before=$(ask "sum 0 0 402 382")
+    # The field's lines, a cell's width apart, each as long as the field: a dark pixel all along.
+    read -r fx fy fw fh <<<"$field"
+    read -r cell1 _ <<<"${player_place[1]}"
+    read -r cell2 _ <<<"${player_place[2]}"
+    grid=() lines=""
+    for ((k = 0; k * (cell2 - cell1) < fw; k++)); do
+        grid+=("dark $((fx + (cell2 - cell1) * k)) $fy 1 $fh" "dark $fx $((fy + (cell2 - cell1) * k)) $fw 1")
+        lines+="$fh $fw "
+    done
+    whole="sum 0 0 ${client[2]} ${client[3]}"
+    expect_screen "the window as it opens" "1 ${lines}0 0 0 0 0 0 0 0 0" \
+        "pic field $fx $fy" "${grid[@]}" "$exit_at" "$(player_at 1)" "${labels[@]}" "count $red $field"
+    before=$(look "$whole")
     # F1 is the help item's shortcut and does nothing: a key that reached the game would end it now, at 0 lives.
     keys_to "$main" F1
     sleep 0.5
     if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then fail "F1 ended the game"; fi
-    [ "$(look "sum 0 0 402 382")" = "$before" ] || fail "F1 changed the window"
+    [ "$(look "$whole")" = "$before" ] || fail "F1 changed the window"
     # Ctrl, Alt and Super pressed alone are the first half of a shortcut, not a step.
     keys_to "$main" ctrl alt super
     sleep 0.5
     if xdotool search --onlyvisible --name '^Конец игры$' >/dev/null 2>&1; then fail "a modifier alone ended the game"; fi
-    [ "$(look "sum 0 0 402 382")" = "$before" ] || fail "a modifier alone changed the window"
+    [ "$(look "$whole")" = "$before" ] || fail "a modifier alone changed the window"
     # Any other key before the first new game is a step with no lives left, Shift as well.
     keys_to "$main" shift
     answer '^Конец игры$'
@@ -469,7 +422,7 @@ level)
     show_mines
     keys_to "$main" F2
     expect_screen "F2 after the double click: the smiley on the start, no mine shown" "1 0" "$(player_at 1)" \
-        "red $field"
+        "count $red $field"
     show_mines
     keys_to "$main" ctrl+q
     expect_exit
@@ -491,18 +444,18 @@ record)
     expect_file rec.txt '2\r\n'
     expect_file reco.txt 'Ёжик Ив\r\n'
     # The winner view shows them; after a reset it shows a blank name and level 1.
-    choose $menu Down Down Right Return
+    choose Меню Down Down Right Return
     wait_window '^Победитель$' >/dev/null
     expect_screen "the winner view" "1 1" "$view_name" "$view_level"
     xdotool mousemove "${view_ok[@]}" click 1
     no_window '^Победитель$'
-    choose $menu Down Down Right Down Return
+    choose Меню Down Down Right Down Return
     expect_file rec.txt '1\r\n'
     expect_file reco.txt ' \r\n'
-    choose $menu Down Down Right Return
+    choose Меню Down Down Right Return
     wait_window '^Победитель$' >/dev/null
     expect_screen "the winner view after a reset" "0 1" "$view_name" "$view_level"
-    choose $help Down Down Return
+    choose Справка Down Down Return
     answer '^О программе\.\.\.$'
     keys_to "$main" ctrl+q
     expect_exit

@@ -8,44 +8,29 @@
 #           dialogs and the name box labelled; then the speech server is killed and the game plays on and ends
 #           as ever, with not a word on its error output;
 #   silent  with the switch off the same keys reach the speech server with nothing at all.
-# FACTS is game_facts, which it asks for places and ways. Exits 77 (skipped) when a tool is missing. Runs itself
-# again inside a session bus of its own, in private folders, with nothing of the caller's desktop.
+# FACTS is game_facts, which it asks for places and ways; the accessible tree gives the menu bar's. Exits 77
+# (skipped) when a tool is missing. Runs itself again inside a private machine (tests/support/private.py): a
+# session bus, an X display and folders of its own, with nothing of the caller's desktop.
 import collections
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
 
 # Nothing compiled is left in the source tree.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from private import Private  # noqa: E402
-
-SKIP = 77
-
-
-def skip(why):
-    print(f"SKIP: {why} (tools/install-deps installs it)")
-    sys.exit(SKIP)
-
+support = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support")
+sys.path.insert(0, support)
+import private  # noqa: E402
 
 case, trempal, facts = sys.argv[1], sys.argv[2], sys.argv[3]
-if Private.first_run():
-    for tool in ("Xvfb", "xdpyinfo", "xdotool", "speech-dispatcher", "spd-say", "dbus-run-session", "dbus-send"):
-        if not shutil.which(tool):
-            skip(f"{tool} is missing")
-    if not os.path.exists("/usr/share/dbus-1/services/org.a11y.Bus.service"):
-        skip("the AT-SPI bus (at-spi2-core) is missing")
-    if case == "said" and subprocess.run([sys.executable, "-c", "import pyatspi"], capture_output=True).returncode:
-        skip("pyatspi (python3-pyatspi) is missing")
-
 # The bus, the AT-SPI bus it starts, and the speech server keep their sockets and settings in folders of this
 # run's own, so that two runs side by side never meet and the caller's screen-reader switch counts for nothing.
-private = Private.on_own_bus()
-work = private.folder
-bus = private.bus
+machine = private.enter(x="1024x768x24", bus=True, deadline=100, needs=(
+    "xdotool", "speech-dispatcher", "spd-say", "dbus-send", "at-spi2-core")
+    + ("python3-pyatspi",) * (case == "said"))
+work = machine.folder
 said_file = os.path.join(work, "said.txt")
 
 
@@ -57,12 +42,7 @@ def fail(why):
             print(f"--- {log}:", file=sys.stderr)
             print(open(path, errors="replace").read()[-3000:], file=sys.stderr)
     print(f"--- said:\n{read_said()}", file=sys.stderr)
-    finish(1)
-
-
-def finish(status):
-    private.close()
-    sys.exit(status)
+    sys.exit(1)
 
 
 def read_said():
@@ -74,7 +54,7 @@ def read_said():
 
 
 def start(args, log, **env):
-    return private.start(args, log, DBUS_SESSION_BUS_ADDRESS=bus, **env)
+    return machine.start(args, log, **env)
 
 
 def wait_for(what, ready, seconds=10):
@@ -87,15 +67,12 @@ def wait_for(what, ready, seconds=10):
 
 
 # The speech server, whose voice appends what it is to say to a file, one line for each phrase.
-speechd, socket = private.speech_server(f"printf '%s\\\\n' \\'$DATA\\' >> {said_file}")
+speechd, socket = machine.speech_server(f"printf '%s\\\\n' \\'$DATA\\' >> {said_file}")
 wait_for("the speech server's socket", lambda: os.path.exists(socket))
 address = f"unix_socket:{socket}"
 
-Private.deadline(100, fail)
-private.start_x()
-
-
-private.screen_reader(case == "said")
+machine.on_end(fail)
+machine.screen_reader(case == "said")
 
 game = start([trempal], "trempal.log", SPEECHD_ADDRESS=address, QT_QPA_PLATFORM="xcb")
 
@@ -134,11 +111,19 @@ def ask(*queries):
     return [line.split() for line in out.stdout.splitlines()]
 
 
-# Screen places where no window manager moves anything: the middle of the exit picture, in the main window's
-# client area where its layout puts it, and the menu bar's "Меню" in Qt's style and the fonts the tests install.
+# The middle of the exit picture, in the main window's client area where its layout puts it, on a screen where no
+# window manager moves anything.
 client, exit1 = ask("client game 96", "control game exit1 96")
 exit_picture = tuple(int(client[i]) + int(exit1[i]) + int(exit1[i + 2]) // 2 for i in (0, 1))
-menu_bar = (228, 150)
+
+
+def accessible(*words):
+    """What the game's accessible tree tells (tests/support/accessible.py)."""
+    out = subprocess.run([sys.executable, os.path.join(support, "accessible.py"), *words], capture_output=True,
+                         text=True)
+    if out.returncode:
+        fail(f"the accessible tree could not be read: {out.stderr}")
+    return out.stdout
 
 heard_lines = 0
 
@@ -201,7 +186,7 @@ if case == "silent":
     if read_said() != "проба\n":
         fail(f"with the switch off the speech server was given {read_said()!r}")
     print("PASS (silent)")
-    finish(0)
+    sys.exit(0)
 
 # A new game, and its mines, until they leave a way to the exit.
 for _ in range(6):
@@ -257,7 +242,8 @@ def shown():
 
 subprocess.run(["xdotool", "windowfocus", "--sync", main], check=True)
 before = shown()
-click(*menu_bar)
+# "Меню" where the accessible tree puts it, in Qt's style and the fonts the tests install.
+click(*accessible("middle", "trempal", "Меню").split())
 wait_for("the menu's list", lambda: shown() == before + 1)
 for key in ("Down", "Down", "Right"):
     subprocess.run(["xdotool", "key", key], check=True)
@@ -268,21 +254,7 @@ hear("1 Раунд")
 window("^Победитель$")
 
 # The accessible tree as a screen reader reads it.
-tree = subprocess.run([sys.executable, "-c", """
-import pyatspi
-def walk(a):
-    yield a
-    for i in range(a.childCount):
-        yield from walk(a.getChildAtIndex(i))
-apps = [a for a in pyatspi.Registry.getDesktop(0) if a and a.name == "trempal"]
-for a in walk(apps[0]):
-    labelled = [r.getTarget(0).name for r in a.getRelationSet()
-                if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-    print(a.getRoleName(), "|", a.name, "|", ",".join(labelled))
-"""], capture_output=True, text=True)
-if tree.returncode:
-    fail(f"the accessible tree could not be read: {tree.stderr}")
-nodes = [tuple(line.split(" | ")) for line in tree.stdout.splitlines()]
+nodes = [tuple(line.split(" | ")) for line in accessible("tree", "trempal").splitlines()]
 names = collections.Counter(name for role, name, _ in nodes if role in ("image", "label"))
 for name, count in (("Поле", 1), ("Смайлик", 1), ("Выход", 1), ("Мина", 7), (f"Жизни: {lives}", 1), ("Уровень 2", 1)):
     if names[name] != count:
@@ -307,4 +279,4 @@ log = re.sub(r"-+\nSuppressions used:\n.*?-+\n\n?", "", open(os.path.join(work, 
 if log:
     fail(f"the game wrote to its error output: {log!r}")
 print("PASS (said)")
-finish(0)
+sys.exit(0)

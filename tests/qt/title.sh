@@ -3,17 +3,9 @@
 # read must say what the UTF-8 _NET_WM_NAME says, whatever the encoding it is stored in.
 # Usage: title.sh TREMPAL. Exits 77 (skipped) when a tool is missing.
 set -u
+[ "${TREMPAL_PRIVATE_PID:-}" = $$ ] || exec /usr/bin/python3 "$(dirname "$0")/../support/private.py" --x=1280x1024x24 \
+  --deadline=100 --needs=xprop --needs=xdotool bash "$0" "$@"
 trempal=$1
-for tool in Xvfb xprop xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (tools/install-deps test installs it)"
-    exit 77
-  fi
-done
-
-. "$(dirname "$0")/../support/private.sh"
-private_deadline 100
-private_x 1280x1024x24
 game=""
 # windows: the windows shown on the server. The server is this script's, and at start the game's main window is the
 # only one it shows.
@@ -25,7 +17,6 @@ stop_game() {
   if [ -n "$game" ]; then
     kill "$game" 2>/dev/null
     wait "$game" 2>/dev/null
-    private_untrack "$game"
   fi
   game=""
   for _ in $(seq 200); do [ -z "$(windows)" ] && break; sleep 0.05; done
@@ -39,8 +30,8 @@ property() {
 
 # title LOCALE...: the game started with these locale variables, its main window's two titles compared.
 title() {
-  private_start "$private/game.log" "$@" "$trempal"
-  game=$private_started
+  env "$@" "$trempal" >"$TREMPAL_PRIVATE/game.log" 2>&1 &
+  game=$!
   window=""
   for _ in $(seq 200); do
     window=$(windows | head -n 1)
@@ -50,7 +41,7 @@ title() {
   done
   if [ -z "$window" ]; then
     echo "FAIL: $*: no window shown"
-    cat "$private/game.log"
+    cat "$TREMPAL_PRIVATE/game.log"
     failures=$((failures + 1))
   else
     old=$(property "$window" WM_NAME) new=$(property "$window" _NET_WM_NAME)

@@ -6,6 +6,9 @@
 //   control WINDOW NAME DPI     a control's rectangle in its window's client area: LEFT TOP WIDTH HEIGHT
 //   player CELL DPI             the smiley's rectangle on a cell, in the client area
 //   mine CELL DPI               a mine picture's rectangle on a cell, in the client area
+//   free WINDOW DPI             a point of the client area that no control covers, for a click that only gives the
+//                               window the keyboard: X Y
+//   menu-bar DPI                the height of a menu bar, which lies just above the client area (the Windows build)
 //   word CELL [MINE...]         the proximity word on a cell, "Есть" or "Нет"
 //   way FROM TARGET... [mines MINE...]
 //                               a shortest way round the mines: KEY CELL KEY CELL ..., or "none"
@@ -33,6 +36,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace trempal {
@@ -108,6 +112,23 @@ private:
     }
 };
 
+// The lowest row's first point that no control's rectangle holds, hidden ones too.
+std::string freePoint(const WindowModel& model)
+{
+    const Rect client = model.client();
+    const auto covered = [&](int x, int y) {
+        return std::any_of(model.controls().begin(), model.controls().end(), [&](const auto& c) {
+            return x >= c.rect.left && x < c.rect.left + c.rect.width && y >= c.rect.top &&
+                   y < c.rect.top + c.rect.height;
+        });
+    };
+    for (int y = client.height - 1; y >= 0; --y)
+        for (int x = 0; x < client.width; ++x)
+            if (!covered(x, y))
+                return std::to_string(x) + ' ' + std::to_string(y);
+    throw std::runtime_error("the controls cover the whole client area");
+}
+
 std::vector<std::int16_t> minesOf(Words::const_iterator first, Words::const_iterator last)
 {
     std::vector<std::int16_t> mines;
@@ -180,6 +201,12 @@ std::string answer(const Words& q)
         const Place place = what == "player" ? playerPlace(cell) : minePlace(cell);
         return rect(m.model.picture(m.index(what == "player" ? "igrok" : "m1"), Picture{place.left, place.top}));
     }
+    if (what == "free" && q.size() == 3)
+        return freePoint(Model(windowOf(q[1]), number(q[2])).model);
+#ifdef _WIN32
+    if (what == "menu-bar" && q.size() == 2)
+        return std::to_string(GetSystemMetricsForDpi(SM_CYMENU, static_cast<UINT>(number(q[1]))));
+#endif
     if (what == "word" && q.size() >= 2)
         return wordOn(cellOf(q[1]), minesOf(q.begin() + 2, q.end()));
     if (what == "way" && q.size() >= 3) {

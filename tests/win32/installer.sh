@@ -10,20 +10,21 @@ mode=$1 msi=$2 exe=$3 package_script=$4 icon=$5
 
 skip() { echo "SKIP: $*"; exit 77; }
 [ -n "$msi" ] || skip "no package: wixl or msitools is not installed (tools/install-deps windows installs them)"
-for tool in wine wineserver Xvfb xdotool msiinfo strings; do
-    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (tools/install-deps windows installs it)"
-done
 [ -f "$msi" ] || { echo "FAILED: no package at $msi"; exit 1; }
 
-# A folder, an Xvfb and a Wine server of this run's own (tests/support/private.sh), with Wine's server folder in
+# A folder, an Xvfb and a Wine server of this run's own (tests/support/private.py), with Wine's server folder in
 # the run's TMPDIR, all gone when it ends.
-. "$(dirname "$0")/../support/private.sh"
-work=$private
+[ "${TREMPAL_PRIVATE_PID:-}" = $$ ] || exec /usr/bin/python3 "$(dirname "$0")/../support/private.py" --x=1280x1024x24 \
+    --needs=wine --needs=wineserver --needs=xdotool --needs=msiinfo --needs=strings bash "$0" "$@"
+work=$TREMPAL_PRIVATE
 mkdir -m 700 "$work/tmp"
 export TMPDIR="$work/tmp" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 game=""
-private_on_exit '[ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }'
-private_on_exit '[ ! -d "$WINEPREFIX" ] || { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }'
+finish() {
+    [ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }
+    [ ! -d "$WINEPREFIX" ] || { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+}
+trap finish EXIT
 
 failures=0
 check() {  # check WHAT COMMAND...: one line per check, and the test fails at the end if any did
@@ -41,7 +42,6 @@ publisher=$(property "$msi" Manufacturer)
 [ -n "$product" ] && [ -n "$version" ] || { echo "FAILED: the package names no product code or version"; exit 1; }
 echo "package: $name $version, $product, by $publisher"
 
-private_x 1280x1024x24
 started=$SECONDS
 wineboot -i >"$work/wineboot.log" 2>&1
 # Xvfb has no window manager, which Wine waits for when it hides a managed window.
