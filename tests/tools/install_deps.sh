@@ -94,9 +94,11 @@ held_then_freed() {
   case_name=$1 lock=$2 before=$3 failed_before=$failures
   : >"$work/asked"
   hold "$work/$lock" || { fail "no lock held on $lock"; return; }
-  PATH="$work/bin:$PATH" sh "$install_deps" >"$work/out" 2>&1 4>&- &
+  # Emptied before the script starts, not by its redirection: until then the last case's words would be read.
+  : >"$work/out"
+  PATH="$work/bin:$PATH" sh "$install_deps" >>"$work/out" 2>&1 4>&- &
   script=$!
-  until_said "$work/$lock" || fail "it ended without saying that it waits for $lock"
+  until_said "holds $work/$lock (" || fail "it ended without saying that it waits for $lock"
   grep -q 'holds' "$work/out" && grep -qF "$holder" "$work/out" || fail "the holder's process $holder is not named"
   asked=$(cut -d' ' -f2- "$work/asked" | awk '{ for (i = 1; i <= NF; i++) if ($i == "update" || $i == "install") print $i }' | tr '\n' ' ')
   [ "$asked" = "$before" ] || fail "with $lock held it had asked apt for '$asked', not '$before'"
