@@ -39,7 +39,7 @@ set(UPGRADE_CODE "F3C153EC-C9DD-4C6B-901C-70F7D434CD89")
 string(UUID PRODUCT_CODE NAMESPACE ${UPGRADE_CODE} NAME "${VERSION}" TYPE SHA1 UPPER)
 # The publisher is the developer that software centres show, from the metainfo.
 file(READ "${source}/data/io.github.trempal.Trempal.metainfo.xml" metainfo)
-string(REGEX MATCH "<developer_name>([^<]+)</developer_name>" _ "${metainfo}")
+string(REGEX MATCH "<developer[^>]*>[ \t\r\n]*<name>([^<]+)</name>" _ "${metainfo}")
 set(PUBLISHER "${CMAKE_MATCH_1}")
 if(PUBLISHER STREQUAL "")
   message(FATAL_ERROR "windows-package: the metainfo names no developer")

@@ -109,7 +109,7 @@ def wait_for(what, ready, seconds=20):
 voice = os.path.join(work, "voice.py")
 with open(voice, "w") as f:
     f.write(f"""import html, os, re, sys, time
-text = html.unescape(re.sub(r"<[^>]*>", "", sys.argv[1])).strip()
+text = html.unescape(re.sub(r"<[^>]*>", "", os.fsencode(sys.argv[1]).decode("utf-8", "backslashreplace"))).strip()
 def note(what):
     with open({voice_log!r}, "a", encoding="utf-8") as log:
         log.write(f"{{what}}\\t{{os.getpid()}}\\t{{time.monotonic():.3f}}\\t{{text}}\\n")

@@ -71,9 +71,7 @@ class Monkey final : public testing::MonkeyRun {
 public:
     Monkey(unsigned long seed, QString records) : MonkeyRun(seed), records_(std::move(records))
     {
-        QApplication::setActiveWindow(&window_);
-        if (!QTest::qWaitForWindowActive(&window_))
-            fail("the main window never became active");
+        activate(&window_);
         screen_.timer().blockSignals(true);
         for (QAction* action : window_.findChildren<QAction*>())
             if (action->objectName() == "new")
@@ -87,6 +85,13 @@ public:
         qApp->removeEventFilter(&answerer_);
         // Record windows closed by their close box wait for the event loop to be deleted.
         QTest::qWait(1);
+    }
+
+    // Makes `window` the one the keyboard goes to, as a click on it would, through the window system.
+    void activate(QWidget* window)
+    {
+        window->activateWindow();
+        expect(QTest::qWaitForWindowActive(window), window->windowTitle().toStdString() + " never became active");
     }
 
     // Plays `count` events and stops at the first broken invariant.
@@ -201,7 +206,7 @@ private:
     {
         const auto [key, modifiers] = randomKey();
         // A player clicks the main window before typing to it again.
-        QApplication::setActiveWindow(&window_);
+        activate(&window_);
         const bool shortcut = !modifiers && (key == Qt::Key_F1 || key == Qt::Key_F2);
         everStepped_ = everStepped_ || !shortcut;
         // A modifier is a key of its own: Shift+Left is two steps.
@@ -279,7 +284,7 @@ private:
             if (shown && state().mines[i] != 0)
                 expected.minePictures[i].visible = true;
         const std::string before = describe(program(), false);
-        QApplication::setActiveWindow(&window_);
+        activate(&window_);
         doubleClick(window_.windowHandle(), exitPicture()->mapTo(&window_, QPoint(13, 13)));
         // Showing the mines changes nothing else, and a hidden exit takes no double click at all.
         expect(boxes_.empty(), "a double click on the exit opened a box");
@@ -297,7 +302,7 @@ private:
         const QPoint at(roll(gameForm().width()), roll(gameForm().height()));
         const std::string before = describe(program());
         const auto exitArea = exitPicture()->geometry();
-        QApplication::setActiveWindow(&window_);
+        activate(&window_);
         doubleClick(window_.windowHandle(), gameForm().mapTo(&window_, at));
         if (!exitArea.contains(at))
             expect(describe(program()) == before, "a double click off the exit changed the game: " + before);
@@ -371,7 +376,7 @@ private:
         auto* entry = recordEntry();
         QWindow* handle = entry->windowHandle();
         QWidget* box = entry->widget(RecordEntryControl::Text1);
-        QApplication::setActiveWindow(entry);
+        activate(entry);
         QTest::mouseClick(handle, Qt::LeftButton, {}, box->mapTo(entry, box->rect().center()));
         QTest::keyClick(handle, Qt::Key_A, Qt::ControlModifier);
         const QString name = randomName();
@@ -393,7 +398,7 @@ private:
             entry ? static_cast<QLabel*>(form->widget(RecordEntryControl::Label2))->text().toStdString() : "";
         QWidget* ok = form->widget(entry ? static_cast<int>(RecordEntryControl::Command1)
                                          : static_cast<int>(WinnerViewControl::Command1));
-        QApplication::setActiveWindow(form);
+        activate(form);
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, ok->mapTo(form, ok->rect().center()));
         expect(!form->isVisible(), std::string("OK did not hide ") + which);
         if (entry) {

@@ -31,7 +31,7 @@ class Window : public ::testing::Test, protected testing::QtGame<> {
 protected:
     Window()
     {
-        QApplication::setActiveWindow(&window());
+        window().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 
@@ -162,22 +162,24 @@ TEST_F(Window, EveryCaptionFitsItsLabelInTheFontItGets)
     fits(winnerView()->widget(WinnerViewControl::Label2), "88");
 }
 
-// The font families in the packages that the game's Debian package depends on by name (data/depends), as this
-// machine has them installed.
+// The font families in the packages that the game's Debian package depends on by name (data/depends, where a line
+// may name alternatives, "a | b"), as this machine has them installed.
 std::set<QString> familiesOfThePackagesDependedOn()
 {
     std::set<QString> families;
     std::ifstream list(TREMPAL_RUN_TIME_PACKAGES);
-    for (std::string package; std::getline(list, package);) {
-        if (package.empty() || package.starts_with('#'))
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line.starts_with('#'))
             continue;
-        QProcess files;
-        files.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), QString::fromStdString(package)});
-        files.waitForFinished();
-        for (const QString& file : QString::fromLocal8Bit(files.readAllStandardOutput()).split('\n'))
-            if (file.endsWith(QStringLiteral(".ttf")) || file.endsWith(QStringLiteral(".otf")))
-                for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)))
-                    families.insert(family);
+        for (const QString& package : QString::fromStdString(line).split('|')) {
+            QProcess files;
+            files.start(QStringLiteral("dpkg-query"), {QStringLiteral("-L"), package.trimmed()});
+            files.waitForFinished();
+            for (const QString& file : QString::fromLocal8Bit(files.readAllStandardOutput()).split('\n'))
+                if (file.endsWith(QStringLiteral(".ttf")) || file.endsWith(QStringLiteral(".otf")))
+                    for (const QString& family : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file)))
+                        families.insert(family);
+        }
     }
     return families;
 }
@@ -301,7 +303,7 @@ TEST_F(Window, ARecordIsEnteredStoredAndShown)
     EXPECT_EQ(entry->mapToGlobal(QPoint(0, 0)), QPoint(testing::px(3510), testing::px(3525)));
     EXPECT_FALSE(entry->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(caption(entry->widget(RecordEntryControl::Label2)), "3");
-    QApplication::setActiveWindow(entry);
+    entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
     QWidget* box = entry->widget(RecordEntryControl::Text1);
     EXPECT_EQ(QApplication::focusWidget(), box);
@@ -405,7 +407,7 @@ TEST_F(Window, EnterOnAFocusedOkPressesItInBothRecordWindows)
     key(Qt::Key_Right);
     qt::Form* entry = recordEntry();
     ASSERT_NE(entry, nullptr);
-    QApplication::setActiveWindow(entry);
+    entry->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
     QWidget* box = entry->widget(RecordEntryControl::Text1);
     type(box, "Тест");
@@ -788,7 +790,8 @@ TEST_F(Commands, CtrlQEndsTheProgramWithTheWinnerViewOpen)
     menu("pobed");
     ASSERT_TRUE(winnerView() && winnerView()->isVisible());
     EXPECT_TRUE(endsTheProgram(window(), [&] {
-        QApplication::setActiveWindow(&window());
+        window().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window()));
         key(Qt::Key_Q, Qt::ControlModifier);
     }));
     EXPECT_TRUE(platform.boxes.empty());

@@ -91,9 +91,11 @@ class Machine:
             f.write(f'LogLevel 3\nLogDir "{log}"\nAddModule "voice" "sd_generic" "voice.conf"\n'
                     'DefaultModule voice\nDefaultLanguage "ru"\nAudioOutputMethod "alsa"\nAudioALSADevice "null"\n')
         with open(os.path.join(conf, "modules", "voice.conf"), "w") as f:
-            # A message whole, never split into sentences.
+            # A message whole, never split into sentences; in UTF-8 whatever language it comes in, the C locale's
+            # too, which Orca 48 tells as "c" (a language the module is not told of gets Latin-1, Cyrillic as "?").
             f.write(f'GenericExecuteSynth "{synth}"\nGenericMaxChunkLength 100000\nGenericDelimiters "~"\n'
                     'GenericLanguage "ru" "ru" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                    'GenericLanguage "c" "en" "utf-8"\n'
                     'AddVoice "ru" "MALE1" "ru"\nAddVoice "en" "MALE1" "en"\n')
         socket = self.path("runtime", "speechd.sock")
         server = self.start(["speech-dispatcher", "-s", "-t", "0", "-C", conf, "-S", socket, "-L", log],

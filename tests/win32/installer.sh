@@ -12,17 +12,17 @@ skip() { echo "SKIP: $*"; exit 77; }
 [ -n "$msi" ] || skip "no package: wixl or msitools is not installed (tools/install-deps windows installs them)"
 [ -f "$msi" ] || { echo "FAILED: no package at $msi"; exit 1; }
 
-# A folder, an Xvfb and a Wine server of this run's own (tests/support/private.py), with Wine's server folder in
-# the run's TMPDIR, all gone when it ends.
+# A folder, an Xvfb and a Wine prefix and server of this run's own (tests/support/private.py, tests/win32/wine.sh),
+# all gone when it ends.
 [ "${TREMPAL_PRIVATE_PID:-}" = $$ ] || exec /usr/bin/python3 "$(dirname "$0")/../support/private.py" --x=1280x1024x24 \
     --needs=wine --needs=wineserver --needs=xdotool --needs=msiinfo --needs=strings bash "$0" "$@"
 work=$TREMPAL_PRIVATE
-mkdir -m 700 "$work/tmp"
-export TMPDIR="$work/tmp" WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wine.sh"
+wine_private "$work/wine"
 game=""
 finish() {
     [ -z "$game" ] || { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; }
-    [ ! -d "$WINEPREFIX" ] || { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; }
+    wine_end
 }
 trap finish EXIT
 

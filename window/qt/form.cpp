@@ -120,6 +120,10 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
     : id_(id), model_(id, values, logicalDpiY())
 {
     const WindowLayout& window = model_.layout();
+    // First of all: Qt asks once how a widget reads, at the first change it tells of (a title, a child), and keeps
+    // the answer.
+    if (window.dialog)
+        exposeAs(this, QAccessible::Dialog);
     setWindowTitle(text(window.caption));
     const Rect client = model_.client();
     setFixedSize(client.width, client.height);
@@ -139,8 +143,6 @@ Form::Form(WindowId id, std::span<const ControlValue> values)
     for (std::size_t i = 0; i < widgets_.size(); ++i)
         if (const auto label = model_.controls()[i].labelledBy)
             static_cast<QLabel*>(widgets_[*label])->setBuddy(widgets_[i]);
-    if (window.dialog)
-        exposeAs(this, QAccessible::Dialog);
     // The tab order is the stacking order; the first in it holds the focus when the window shows.
     QWidget* previous = nullptr;
     for (QWidget* widget : widgets_) {
