@@ -79,6 +79,12 @@ test-windows: WINDOWS_WERROR = -DTREMPAL_WERROR=ON
 test-windows: windows
 	JOBS=$(JOBS) ./tests/win32/run $(WINDOWS_BUILD)
 
+# `make test` and `make test-windows` again on a fresh Debian 13 that it makes from the machine's package registry,
+# in namespaces of its own, and removes when it ends (tools/test-on-debian13); as root, or through sudo.
+.PHONY: test-debian13
+test-debian13:
+	JOBS=$(JOBS) ./tools/test-on-debian13
+
 # Installs what `make build` built, the program stripped, and builds nothing, so `sudo make install` never compiles
 # as root. DESTDIR stages the install under another root, as packagers do: `make install PREFIX=/usr DESTDIR=/tmp/root`.
 # `make uninstall` with the same PREFIX and DESTDIR takes away what the last install there put in place.

@@ -48,11 +48,12 @@ game=$!
 colour() {
     "${screen[@]}" --window="$output" "count $1 0 0 $width $height" "box $1" | paste -sd ' '
 }
-# Waits up to 5 s for `colour COLOUR` to pass the test TEST ("$count" and "$box" set), or fails saying WHAT.
+# Waits up to 15 s for `colour COLOUR` to pass the test TEST ("$count" and "$box" set), or fails saying WHAT: a
+# sanitized build on two busy cores has been seen to take more than 5 s to draw the new game.
 count="" box=""
 wait_for() {
     local what=$1 rgb=$2 test=$3
-    for _ in $(seq 25); do
+    for _ in $(seq 75); do
         read -r count box < <(colour "$rgb")
         eval "$test" && return 0
         kill -0 "$game" 2>/dev/null || fail "the game ended: $what"
