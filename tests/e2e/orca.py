@@ -4,12 +4,12 @@
 # would and logs when each message begins and when it ends, so a message cut short has no end.
 #
 # usage: orca.py TREMPAL FACTS; FACTS is game_facts, which it asks for the ways round the mines.
-# A whole game by keys alone: F2, a wall, steps, a completed level, hits to the game over, «Победа» with a typed
-# name, Tab and Enter on ОК, «Победитель» through F10 and the menu, Enter on its ОК, Ctrl+Q. Every phrase of the
-# game must be heard whole or be replaced by the game's own newer one, and the new level, the level reached and the
-# winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or another Orca of this
-# user runs. Runs itself again inside a private machine (tests/support/private.py): a session bus, an X display and
-# folders of its own, with nothing of the caller's desktop.
+# A whole game by keys alone: F2, a wall, steps, a completed level, hits to the game over, Space on its box's ОК,
+# «Победа» with a typed name, Tab and Enter on ОК, «Победитель» through F10 and the menu, Enter on its ОК, Ctrl+Q.
+# Every phrase of the game must be heard whole or be replaced by the game's own newer one, and the new level, the
+# level reached and the winner's name and level must be heard whole. Exits 77 (skipped) when a tool is missing or
+# another Orca of this user runs. Runs itself again inside a private machine (tests/support/private.py): a session
+# bus, an X display and folders of its own, with nothing of the caller's desktop.
 import os
 import re
 import subprocess
@@ -41,7 +41,8 @@ if (pid := other_orca()) is not None:
 
 # Orca keeps its settings and the desktop's screen-reader switch under its home: all of it this run's own.
 machine = private.enter(x="1024x768x24", bus=True, deadline=270, needs=(
-    "orca", "openbox", "xdotool", "xprop", "speech-dispatcher", "dbus-send", "at-spi2-core", "python3-pyatspi"))
+    "orca", "openbox", "xdotool", "xprop", "xset", "speech-dispatcher", "dbus-send", "at-spi2-core",
+    "python3-pyatspi"))
 work = machine.folder
 voice_log = os.path.join(work, "voice.log")
 
@@ -122,6 +123,8 @@ wait_for("the speech server's socket", lambda: os.path.exists(socket))
 speech_address = f"unix_socket:{socket}"
 os.environ["SPEECHD_ADDRESS"] = speech_address
 
+# A key held down while Orca echoes it must not repeat: each repeat is a press that Orca could handle late.
+subprocess.run(["xset", "r", "off"], check=True)
 start("openbox", ["openbox", "--sm-disable"])
 wait_for("the window manager", lambda: "window id" in subprocess.run(
     ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
@@ -191,11 +194,27 @@ def press(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+def focus(window):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+
+
 def keys(*names, to):
-    subprocess.run(["xdotool", "windowactivate", "--sync", to], capture_output=True)
-    subprocess.run(["xdotool", "windowfocus", "--sync", to], check=True)
+    focus(to)
     for name in names:
         press("key", "--clearmodifiers", name)
+
+
+def space_on(window):
+    """Space on the window's focused button, released only once Orca has begun to echo the press. Orca 48 that
+    handles a press after the game has opened the next window reads that window and then cuts it short for the same
+    press, so the player hears only the focused control; a button takes Space on its release, so the next window
+    opens after Orca is done with the press, as it does for a player who holds the key a moment."""
+    focus(window)
+    at = time.monotonic()
+    press("keydown", "space")
+    wait_for("Orca's echo of the space press", lambda: any(m.begun >= at and m.text == "space" for m in heard()), 10)
+    press("keyup", "space")
 
 
 main = window("^Тремпаль  v\\.2\\.0$")
@@ -274,7 +293,7 @@ while lives > 0:
         at = cell
         continue
     lives, at = int(hit.group(1)), 1
-keys("Return", to=window("^Конец игры$"))
+space_on(window("^Конец игры$"))
 hear("Конец игры\\. Вы прошли до 2 уровня! Введите своё имя", whole=True)
 orca_reads("Вы прошли до 2 уровня!")  # the level alone is a label Orca would skip
 
